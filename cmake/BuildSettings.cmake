@@ -1,0 +1,25 @@
+# Settings of the build. Every value the running program needs is compiled in;
+# the program reads no configuration file or environment variable of its own.
+set(VELTRANO_APP_URL "https://app.veltrano.ai/" CACHE STRING "Address of the hosted application (https, path /)")
+set(VELTRANO_APP_HOST "" CACHE STRING "Host kept in the window over https (empty: the host of VELTRANO_APP_URL)")
+set(VELTRANO_SIGN_IN_HOST_SUFFIX ".veltauth.io" CACHE STRING "Domain suffix of the sign-in service, with its leading dot")
+set(VELTRANO_IDENTIFIER "ai.veltrano.app" CACHE STRING "Reverse-DNS application identifier")
+set(VELTRANO_AUTHORS "Veltrano" CACHE STRING "Authors of the package")
+set(VELTRANO_PRODUCT_NAME "VELTRANO AI" CACHE STRING "Display name")
+set(VELTRANO_VERSION_TEXT "1.0.1" CACHE STRING "Version text, a semantic version")
+set(VELTRANO_OPENER_PROGRAM "/usr/bin/xdg-open" CACHE STRING "Program that opens an address outside the application")
+set(VELTRANO_OPENER_SEPARATOR "" CACHE STRING "Argument put before the address (\"--\" for macOS open; xdg-open has none)")
+set(VELTRANO_WINDOW_TITLE_SUFFIX "" CACHE STRING "Appended to the window title (the demo build sets \" (demo)\")")
+
+if(VELTRANO_APP_HOST STREQUAL "")
+  if(VELTRANO_APP_URL MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://([^/:?#@]+)")
+    string(TOLOWER "${CMAKE_MATCH_1}" VELTRANO_APP_HOST_EFFECTIVE)
+  else()
+    set(VELTRANO_APP_HOST_EFFECTIVE "")
+  endif()
+else()
+  set(VELTRANO_APP_HOST_EFFECTIVE "${VELTRANO_APP_HOST}")
+endif()
+
+configure_file(${PROJECT_SOURCE_DIR}/src/config/build_settings.hpp.in
+               ${PROJECT_BINARY_DIR}/generated/config/build_settings.hpp @ONLY)
