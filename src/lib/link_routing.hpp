@@ -1,0 +1,28 @@
+// Link routing: the page asks for an address to be opened outside the window
+// by navigating to "veltrano-open:" followed by the percent-encoded address.
+// The navigation policy recognises the scheme and decodes the target here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+inline constexpr std::string_view LINK_ROUTING_SCHEME = "veltrano-open";
+inline constexpr std::string_view LINK_ROUTING_PREFIX = "veltrano-open:";
+
+// The target of a link-routing address, given the address's serialisation:
+// every leading "veltrano-open:" removed, "%XX" escapes (either case) decoded
+// and the bytes read as UTF-8. The result is always valid UTF-8; it is not
+// parsed as an address, since the opener takes any text.
+std::string decode_routed_target(std::string_view serialization);
+
+// Lenient percent-decoding: "%" and two hexadecimal digits become that byte;
+// every other byte, a stray "%" included, is kept. No "+" to blank.
+std::string percent_decode_lenient(std::string_view text);
+
+// The bytes read as UTF-8, each ill-formed sequence replaced by one U+FFFD
+// per maximal subpart, exactly as the WHATWG Encoding Standard's decoder.
+std::string utf8_with_replacement(std::string_view bytes);
+
+}  // namespace app

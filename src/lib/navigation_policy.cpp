@@ -1,0 +1,51 @@
+#include "lib/navigation_policy.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "config/build_settings.hpp"
+#include "lib/link_routing.hpp"
+
+namespace app {
+namespace {
+
+// An empty suffix, or one without its leading dot, would keep every https
+// host (or hosts that merely end in the same letters) in the window; such a
+// setting keeps no host rather than all of them.
+bool is_below_sign_in_domain(std::string_view host, std::string_view suffix) {
+  if (suffix.size() < 2 || suffix.front() != '.') return false;
+  return host.ends_with(suffix);
+}
+
+}  // namespace
+
+NavigationRules navigation_rules_of_build() {
+  return NavigationRules{std::string(config::build::app_host),
+                         std::string(config::build::sign_in_host_suffix)};
+}
+
+NavigationDecision decide_navigation(const url::Url& address, const NavigationRules& rules) {
+  const std::string& scheme = address.scheme();
+  if (scheme == LINK_ROUTING_SCHEME) {
+    return {false, decode_routed_target(address.href())};
+  }
+  if (scheme == "blob" || scheme == "data" || scheme == "about") return {true, std::nullopt};
+  if (scheme == "https" && address.host()) {
+    const std::string host = address.host()->serialize();
+    if (!rules.app_host.empty() && host == rules.app_host) return {true, std::nullopt};
+    if (is_below_sign_in_domain(host, rules.sign_in_host_suffix)) return {true, std::nullopt};
+  }
+  return {false, address.href()};
+}
+
+NavigationPolicy::NavigationPolicy(NavigationRules rules,
+                                   std::function<void(std::string)> open_outside)
+    : rules_(std::move(rules)), open_outside_(std::move(open_outside)) {}
+
+bool NavigationPolicy::allow_navigation(const url::Url& address) const {
+  NavigationDecision decision = decide_navigation(address, rules_);
+  if (decision.open_outside && open_outside_) open_outside_(std::move(*decision.open_outside));
+  return decision.allow;
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+// Which navigations stay in the main window. The hosted application, its
+// sign-in service and the page-internal schemes load; every other address is
+// refused and handed to the outside opener, as is the target of a
+// link-routing address ("veltrano-open:...").
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "url/url.hpp"
+
+namespace app {
+
+struct NavigationRules {
+  // Kept in the window over https, compared with the serialised host.
+  std::string app_host;
+  // Every https host that ends with it is kept; it begins with a dot, so the
+  // bare domain itself is not.
+  std::string sign_in_host_suffix;
+};
+
+// The rules compiled into this build.
+NavigationRules navigation_rules_of_build();
+
+struct NavigationDecision {
+  bool allow = false;
+  // The text to open outside the application, for a refused navigation.
+  std::optional<std::string> open_outside;
+  friend bool operator==(const NavigationDecision&, const NavigationDecision&) = default;
+};
+
+NavigationDecision decide_navigation(const url::Url& address, const NavigationRules& rules);
+
+class NavigationPolicy {
+ public:
+  // `open_outside` must return at once: it is called on the thread that asks,
+  // the main thread, before the refusal is returned.
+  NavigationPolicy(NavigationRules rules, std::function<void(std::string)> open_outside);
+
+  // True lets the navigation proceed. Never fails; what opening outside makes
+  // of a refused address is not this call's concern.
+  bool allow_navigation(const url::Url& address) const;
+
+ private:
+  NavigationRules rules_;
+  std::function<void(std::string)> open_outside_;
+};
+
+}  // namespace app

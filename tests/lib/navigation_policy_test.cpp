@@ -1,0 +1,138 @@
+#include "lib/navigation_policy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/build_settings.hpp"
+#include "url/url.hpp"
+
+namespace {
+
+const app::NavigationRules kRules{"app.veltrano.ai", ".veltauth.io"};
+
+url::Url parse(std::string_view text) {
+  auto parsed = url::Url::parse(text);
+  EXPECT_TRUE(parsed.has_value()) << text;
+  return parsed ? *parsed : url::Url{};
+}
+
+struct DecisionCase {
+  std::string_view address;
+  bool allow;
+  // For a refusal: what the opener receives.
+  std::optional<std::string_view> opened;
+};
+
+constexpr DecisionCase kDecisionCases[] = {
+    // Link routing (row 1): refused, the decoded target opened.
+    {"veltrano-open:https%3A%2F%2Fexample.com%2Fsearch%3Fq%3Da%2Bb%26l%3D%C3%A9%23top", false,
+     "https://example.com/search?q=a+b&l=\xC3\xA9#top"},
+    {"VELTRANO-OPEN:mailto%3Ahelp%40veltrano.ai", false, "mailto:help@veltrano.ai"},
+    {"veltrano-open:", false, ""},
+    {"veltrano-open:veltrano-open:tel%3A%2B15550100", false, "tel:+15550100"},
+    {"veltrano-open:%FF%C3", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    // The routing scheme wins over everything below, even for an address of
+    // the application itself.
+    {"veltrano-open:https%3A%2F%2Fapp.veltrano.ai%2F", false, "https://app.veltrano.ai/"},
+    // Page-internal schemes (rows 2-4).
+    {"blob:https://app.veltrano.ai/6f1c2a9e-0b5d-4d0e-9a55-1d2e3f405162", true, std::nullopt},
+    {"blob:https://example.com/6f1c2a9e-0b5d-4d0e-9a55-1d2e3f405162", true, std::nullopt},
+    {"data:text/html,<p>hi</p>", true, std::nullopt},
+    {"about:blank", true, std::nullopt},
+    {"about:srcdoc", true, std::nullopt},
+    // The hosted application over https (row 5): any path, query, fragment, port.
+    {"https://app.veltrano.ai/", true, std::nullopt},
+    {"https://app.veltrano.ai:8443/chat/7?x=1#msg", true, std::nullopt},
+    {"HTTPS://APP.Veltrano.AI/Path", true, std::nullopt},
+    {"https://user:pw@app.veltrano.ai/", true, std::nullopt},
+    // The sign-in service (row 6): hosts below the domain only.
+    {"https://login.veltauth.io/authorize?client=x", true, std::nullopt},
+    {"https://a.b.veltauth.io/", true, std::nullopt},
+    {"https://LOGIN.VELTAUTH.IO/", true, std::nullopt},
+    {"https://veltauth.io/", false, "https://veltauth.io/"},
+    {"https://evilveltauth.io/", false, "https://evilveltauth.io/"},
+    {"https://login.veltauth.io.example.com/", false, "https://login.veltauth.io.example.com/"},
+    // Everything else (row 7): refused, handed over as serialised.
+    {"https://example.com/", false, "https://example.com/"},
+    {"https://x.app.veltrano.ai/", false, "https://x.app.veltrano.ai/"},
+    {"https://app.veltrano.ai.example.com/", false, "https://app.veltrano.ai.example.com/"},
+    {"https://veltrano.ai/", false, "https://veltrano.ai/"},
+    {"http://app.veltrano.ai/", false, "http://app.veltrano.ai/"},
+    {"http://login.veltauth.io/", false, "http://login.veltauth.io/"},
+    {"wss://app.veltrano.ai/socket", false, "wss://app.veltrano.ai/socket"},
+    {"file:///etc/hosts", false, "file:///etc/hosts"},
+    {"mailto:help@veltrano.ai?subject=Hi", false, "mailto:help@veltrano.ai?subject=Hi"},
+    {"tel:+15550100", false, "tel:+15550100"},
+    {"https://127.0.0.1/", false, "https://127.0.0.1/"},
+    {"https://[::1]:8080/", false, "https://[::1]:8080/"},
+    // The serialisation, not the text the page wrote.
+    {"HTTPS://Example.COM:443/a b?c d#e f", false, "https://example.com/a%20b?c%20d#e%20f"},
+    {"https://ex\xC3\xA4mple.com/", false, "https://xn--exmple-cua.com/"},
+};
+
+class DecideNavigation : public testing::TestWithParam<DecisionCase> {};
+
+TEST_P(DecideNavigation, FollowsTheRules) {
+  const DecisionCase& c = GetParam();
+  const app::NavigationDecision decision = app::decide_navigation(parse(c.address), kRules);
+  EXPECT_EQ(decision.allow, c.allow);
+  if (c.opened) {
+    ASSERT_TRUE(decision.open_outside.has_value());
+    EXPECT_EQ(*decision.open_outside, *c.opened);
+  } else {
+    EXPECT_FALSE(decision.open_outside.has_value()) << *decision.open_outside;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, DecideNavigation, testing::ValuesIn(kDecisionCases),
+                         [](const testing::TestParamInfo<DecisionCase>& case_info) {
+                           return "case" + std::to_string(case_info.index);
+                         });
+
+// A suffix that is empty or lacks its leading dot would keep every https
+// host, or look-alike domains, in the window; such a setting keeps none.
+TEST(DecideNavigation, MalformedSignInSuffixKeepsNoHost) {
+  for (std::string_view suffix : {"", ".", "veltauth.io"}) {
+    const app::NavigationRules rules{"app.veltrano.ai", std::string(suffix)};
+    for (std::string_view address :
+         {"https://example.com/", "https://evilveltauth.io/", "https://login.veltauth.io/"}) {
+      EXPECT_FALSE(app::decide_navigation(parse(address), rules).allow)
+          << "suffix \"" << suffix << "\", " << address;
+    }
+    EXPECT_TRUE(app::decide_navigation(parse("https://app.veltrano.ai/"), rules).allow);
+  }
+}
+
+// The window's first load must pass the policy of the same build.
+TEST(DecideNavigation, BuildRulesKeepTheAddressTheWindowLoads) {
+  const app::NavigationRules rules = app::navigation_rules_of_build();
+  EXPECT_EQ(rules.app_host, config::build::app_host);
+  EXPECT_EQ(rules.sign_in_host_suffix, config::build::sign_in_host_suffix);
+  EXPECT_TRUE(app::decide_navigation(parse(config::build::app_url), rules).allow);
+}
+
+TEST(NavigationPolicy, HandsEachRefusedAddressToTheOpenerOnce) {
+  std::vector<std::string> opened;
+  const app::NavigationPolicy policy(kRules, [&](std::string text) { opened.push_back(text); });
+
+  EXPECT_TRUE(policy.allow_navigation(parse("https://app.veltrano.ai/chat")));
+  EXPECT_TRUE(policy.allow_navigation(parse("about:blank")));
+  EXPECT_TRUE(opened.empty());
+
+  EXPECT_FALSE(policy.allow_navigation(parse("https://example.com/x")));
+  EXPECT_FALSE(policy.allow_navigation(parse("veltrano-open:")));
+  EXPECT_FALSE(policy.allow_navigation(parse("veltrano-open:mailto%3Aa%40b.c")));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/x", "", "mailto:a@b.c"}));
+}
+
+TEST(NavigationPolicy, RefusesWithoutAnOpener) {
+  const app::NavigationPolicy policy(kRules, nullptr);
+  EXPECT_FALSE(policy.allow_navigation(parse("https://example.com/")));
+  EXPECT_TRUE(policy.allow_navigation(parse("https://app.veltrano.ai/")));
+}
+
+}  // namespace
