@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what building (and, with --tests, testing) needs, from Debian 12's
+# own packages. Run as root.
+set -euo pipefail
+
+build_packages=(
+  cmake ninja-build g++ pkg-config git
+  libgtk-4-dev libwebkitgtk-6.0-dev nlohmann-json3-dev libicu-dev libpng-dev
+  libgtest-dev xdg-utils
+)
+test_packages=(
+  xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openssl
+  python3 python3-pytest python3-xlib python3-dbusmock dunst
+  desktop-file-utils
+)
+
+packages=("${build_packages[@]}")
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the unit tests (warnings as errors),
+# the same unit tests under AddressSanitizer + UndefinedBehaviorSanitizer,
+# and the end-to-end tests in the real web view under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --tests
+
+echo "== unit and end-to-end tests (warnings as errors)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci -LE e2e --output-on-failure
+ctest --preset ci -L e2e --output-on-failure
+
+echo "== unit tests under ASan + UBSan"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ASAN_OPTIONS=detect_leaks=1 ctest --preset asan --output-on-failure

@@ -1,0 +1,59 @@
+#include "config/configuration.hpp"
+
+#include <string>
+
+#include "config/build_settings.hpp"
+#include "config/messages.hpp"
+
+namespace config {
+
+namespace {
+
+BundleSettings bundle_settings() {
+  BundleSettings bundle;
+  // The first PNG of the list is the source of the default window icon.
+  bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                  "icons/icon.ico"};
+  bundle.minimum_macos_version = "10.13";
+  bundle.disk_image_layout = {.window_width = 660,
+                              .window_height = 400,
+                              .application = {.x = 180, .y = 170},
+                              .applications_link = {.x = 480, .y = 170}};
+  return bundle;
+}
+
+}  // namespace
+
+support::expected<Configuration, ConfigError> build_configuration() {
+  Configuration result;
+  AppSettings& settings = result.settings;
+
+  settings.product_name = std::string(build::product_name);
+  settings.version = std::string(build::version_text);
+  settings.identifier = std::string(build::identifier);
+
+  auto front_end = url::Url::parse(build::app_url);
+  if (!front_end) {
+    return support::unexpected(ConfigError{std::string(messages::invalid_app_url),
+                                           front_end.error().reason});
+  }
+  settings.front_end_address = *front_end;
+  settings.bundle = bundle_settings();
+
+  auto version = semver::parse(build::version_text);
+  if (!version) {
+    return support::unexpected(
+        ConfigError{std::string(messages::invalid_version), version.error().reason});
+  }
+  result.package = PackageIdentity{.name = std::string(build::product_name),
+                                   .version = *version,
+                                   .authors = std::string(build::authors),
+                                   .description = std::string(messages::package_description),
+                                   .package_name = "veltrano-ai"};
+
+  result.default_window_icon = WindowIcon{.width = 32, .height = 32, .rgba = window_icon_rgba};
+  result.access_rules = build_access_rules(*front_end);
+  return result;
+}
+
+}  // namespace config

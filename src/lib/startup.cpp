@@ -1,0 +1,72 @@
+#include "lib/startup.hpp"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "lib/main_window.hpp"
+#include "lib/messages.hpp"
+#include "services/notification/notification_service.hpp"
+#include "services/opener/opener_service.hpp"
+#include "support/fatal.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t config_thread_stack = 8 * 1024 * 1024;
+
+struct ConfigJob {
+  std::optional<support::expected<config::Configuration, config::ConfigError>> result;
+};
+
+void* build_config(void* data) {
+  pthread_setname_np(pthread_self(), "gen-config");
+  static_cast<ConfigJob*>(data)->result = config::build_configuration();
+  return nullptr;
+}
+
+}  // namespace
+
+void assemble(shell::AppBuilder& builder) {
+  builder.register_service(std::make_unique<services::opener::OpenerService>());
+  builder.register_service(std::make_unique<services::notification::NotificationService>());
+  builder.set_setup_hook(&setup_main_window);
+}
+
+config::Configuration build_configuration_on_worker() {
+  ConfigJob job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, config_thread_stack);
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attributes, &build_config, &job);
+  pthread_attr_destroy(&attributes);
+  if (rc != 0) {
+    support::fatal(messages::config_thread_failed, std::strerror(rc));
+  }
+  pthread_join(thread, nullptr);
+  if (!*job.result) {
+    support::fatal(job.result->error().message, job.result->error().cause);
+  }
+  return std::move(**job.result);
+}
+
+void start(std::unique_ptr<shell::Backend> backend) {
+  auto key = bridge::BridgeKey::generate();
+  if (!key) {
+    support::fatal(messages::entropy_failed, key.error());
+  }
+  shell::AppBuilder builder(std::move(*key));
+  assemble(builder);
+  config::Configuration configuration = build_configuration_on_worker();
+  auto app = builder.build(std::move(configuration), std::move(backend));
+  if (!app) {
+    support::fatal(messages::could_not_start, app.error().description);
+  }
+  app->run();
+}
+
+}  // namespace app

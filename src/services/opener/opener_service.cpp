@@ -1,0 +1,21 @@
+#include "services/opener/opener_service.hpp"
+
+#include "services/page_scripts.hpp"
+#include "shell/app.hpp"
+
+namespace services::opener {
+
+std::optional<std::string_view> OpenerService::page_script() const {
+  return scripts::opener_click;
+}
+
+support::expected<void, std::string> OpenerService::setup(shell::ServiceContext& context) {
+  opener_.emplace(opener_settings_of_build(), context.child_reaper());
+  return {};
+}
+
+void OpenerService::open_outside(std::string text) const {
+  if (opener_) opener_->open_outside(std::move(text));
+}
+
+}  // namespace services::opener

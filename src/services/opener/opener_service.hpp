@@ -1,0 +1,28 @@
+// The "opener" service: opens addresses outside the application for the
+// navigation policy, and carries the link-click page script. Its page
+// commands exist but no page is granted them.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "services/opener/outside_opener.hpp"
+#include "shell/service.hpp"
+
+namespace services::opener {
+
+class OpenerService final : public shell::Service {
+ public:
+  std::string_view name() const override { return "opener"; }
+  std::optional<std::string_view> page_script() const override;
+  support::expected<void, std::string> setup(shell::ServiceContext& context) override;
+
+  // Hands `text` to the system's opener; the result is dropped.
+  void open_outside(std::string text) const;
+
+ private:
+  std::optional<OutsideOpener> opener_;
+};
+
+}  // namespace services::opener

@@ -1,0 +1,90 @@
+// The assembled application: configuration, bridge key, services and the
+// platform backend. Built by AppBuilder, run once.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "bridge/bridge_key.hpp"
+#include "config/configuration.hpp"
+#include "shell/backend.hpp"
+#include "shell/service.hpp"
+#include "shell/shell_error.hpp"
+#include "shell/window_spec.hpp"
+
+namespace shell {
+
+class App;
+class AppHandle;
+
+// Called once on the main thread when the event loop is ready.
+using SetupHook = Result<void> (*)(App& app);
+
+// What a service's set-up step may use.
+class ServiceContext {
+ public:
+  virtual ~ServiceContext() = default;
+  virtual const config::Configuration& configuration() const = 0;
+  virtual ChildReaper& child_reaper() = 0;
+};
+
+// State shared by the application and every handle to it.
+struct AppState;
+
+class App {
+ public:
+  App(App&&) noexcept;
+  App& operator=(App&&) noexcept;
+  ~App();
+
+  const config::Configuration& configuration() const;
+  // A copyable handle, for callbacks that outlive this call.
+  AppHandle handle() const;
+  // Builds a window through the backend, adding the shell's and the
+  // services' page scripts after the window's own.
+  Result<void> create_window(const WindowSpec& spec);
+
+  // Runs the event loop; calls the set-up hook when it is ready. Ends the
+  // process with the loop's exit code; never returns.
+  [[noreturn]] void run();
+
+ private:
+  friend class AppBuilder;
+  explicit App(std::shared_ptr<AppState> state);
+  std::shared_ptr<AppState> state_;
+};
+
+class AppHandle {
+ public:
+  const config::Configuration& configuration() const;
+  // The registered service with that name, or nullptr.
+  Service* service(std::string_view name) const;
+
+ private:
+  friend class App;
+  explicit AppHandle(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
+  std::shared_ptr<AppState> state_;
+};
+
+class AppBuilder {
+ public:
+  explicit AppBuilder(bridge::BridgeKey key);
+
+  // Services are set up, and their page scripts injected, in this order.
+  AppBuilder& register_service(std::unique_ptr<Service> service);
+  AppBuilder& set_setup_hook(SetupHook hook);
+
+  // Prepares the backend, then runs the services' set-up steps in
+  // registration order, stopping at the first that fails.
+  Result<App> build(config::Configuration configuration, std::unique_ptr<Backend> backend);
+
+  const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+
+ private:
+  bridge::BridgeKey key_;
+  std::vector<std::unique_ptr<Service>> services_;
+  SetupHook setup_hook_ = nullptr;
+};
+
+}  // namespace shell

@@ -1,0 +1,42 @@
+// The platform half of the window shell: display, event loop, native windows
+// with web views. One implementation per platform (gtk/, later cocoa/); the
+// rest of the shell and the whole application talk to this interface only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/configuration.hpp"
+#include "shell/child_reaper.hpp"
+#include "shell/shell_error.hpp"
+#include "shell/window_spec.hpp"
+
+namespace shell {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Connects to the display and prepares the event loop and the default
+  // application menu. Fails when no display can be opened.
+  virtual Result<void> init(const config::Configuration& configuration) = 0;
+
+  // Runs the event loop on the calling (main) thread. `on_ready` is called
+  // once, when the loop delivers its first event. Returns the exit code when
+  // the loop ends (the last window closed).
+  virtual int run(std::function<void()> on_ready) = 0;
+
+  // Creates a window with its web view and starts loading the address.
+  // `page_scripts` are the shell's and the services' scripts, injected after
+  // the window's own.
+  virtual Result<void> create_window(const WindowSpec& spec,
+                                     const std::vector<std::string_view>& page_scripts) = 0;
+  virtual bool has_window(std::string_view label) const = 0;
+
+  // Reaps child processes from the event loop.
+  virtual ChildReaper& child_reaper() = 0;
+};
+
+}  // namespace shell

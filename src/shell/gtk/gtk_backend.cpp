@@ -1,0 +1,101 @@
+#include "shell/gtk/gtk_backend.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <map>
+#include <string>
+
+#include "shell/gtk/glib_child_reaper.hpp"
+#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/native_window.hpp"
+#include "shell/gtk/web_view_factory.hpp"
+#include "shell/messages.hpp"
+
+namespace shell::gtk {
+
+namespace {
+
+class GtkBackend final : public Backend {
+ public:
+  ~GtkBackend() override = default;
+
+  Result<void> init(const config::Configuration& configuration) override {
+    if (!gtk_init_check()) {
+      return fail(std::string(messages::no_display));
+    }
+    identifier_ = configuration.settings.identifier;
+    const std::string name = configuration.package.name;
+    g_set_application_name(name.c_str());
+    // The desktop entry and the icon are named by the identifier.
+    gtk_window_set_default_icon_name(identifier_.c_str());
+    // Registering the identifier on the session bus makes the application
+    // single-instance: a second launch activates the first and exits.
+    application_.reset(gtk_application_new(identifier_.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    return {};
+  }
+
+  int run(std::function<void()> on_ready) override {
+    on_ready_ = std::move(on_ready);
+    g_signal_connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
+    return g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+  }
+
+  Result<void> create_window(const WindowSpec& spec,
+                             const std::vector<std::string_view>& page_scripts) override {
+    WebKitWebView* view =
+        create_web_view(spec, persistent_network_session(identifier_), page_scripts);
+    GtkWindow* window = create_native_window(application_.get(), spec, view);
+    windows_[spec.label] = window;
+    auto* forget = new WindowEntry{this, spec.label};
+    g_signal_connect_data(window, "destroy", G_CALLBACK(&GtkBackend::on_window_destroyed), forget,
+                          &GtkBackend::free_window_entry, GConnectFlags{});
+    webkit_web_view_load_uri(view, spec.address.href().c_str());
+    gtk_window_present(window);
+    return {};
+  }
+
+  bool has_window(std::string_view label) const override {
+    return windows_.find(std::string(label)) != windows_.end();
+  }
+
+  ChildReaper& child_reaper() override { return reaper_; }
+
+ private:
+  struct WindowEntry {
+    GtkBackend* backend;
+    std::string label;
+  };
+  static void on_window_destroyed(GtkWidget* /*window*/, gpointer data) {
+    auto* entry = static_cast<WindowEntry*>(data);
+    entry->backend->windows_.erase(entry->label);
+  }
+  static void free_window_entry(gpointer data, GClosure* /*closure*/) {
+    delete static_cast<WindowEntry*>(data);
+  }
+
+  static void on_activate(GApplication* /*application*/, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    if (!self->ready_) {
+      self->ready_ = true;
+      self->on_ready_();
+      return;
+    }
+    // Activated again, by a second launch: bring the window to the front,
+    // create none.
+    for (auto& [label, window] : self->windows_) gtk_window_present(window);
+  }
+
+  std::string identifier_;
+  GObjectPtr<GtkApplication> application_;
+  std::function<void()> on_ready_;
+  bool ready_ = false;
+  std::map<std::string, GtkWindow*> windows_;
+  GlibChildReaper reaper_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_backend() { return std::make_unique<GtkBackend>(); }
+
+}  // namespace shell::gtk

@@ -1,0 +1,57 @@
+#include "shell/gtk/native_window.hpp"
+
+namespace shell::gtk {
+
+namespace {
+
+// Files dragged onto the window belong to the shell, not to the page: the
+// capture-phase target sees them before the web view does and takes them.
+void take_file_drops(GtkWidget* window) {
+  GtkDropTarget* target = gtk_drop_target_new(GDK_TYPE_FILE_LIST, GDK_ACTION_COPY);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(target), GTK_PHASE_CAPTURE);
+  g_signal_connect(target, "drop",
+                   G_CALLBACK(+[](GtkDropTarget*, const GValue*, double, double, gpointer) {
+                     return TRUE;
+                   }),
+                   nullptr);
+  gtk_widget_add_controller(window, GTK_EVENT_CONTROLLER(target));
+}
+
+}  // namespace
+
+GtkWindow* create_native_window(GtkApplication* application, const WindowSpec& spec,
+                                 WebKitWebView* view) {
+  GtkWidget* window = gtk_application_window_new(application);
+  gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+  gtk_window_set_decorated(GTK_WINDOW(window), TRUE);
+
+  GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* web = GTK_WIDGET(view);
+  gtk_widget_set_hexpand(web, TRUE);
+  gtk_widget_set_vexpand(web, TRUE);
+  gtk_box_append(GTK_BOX(content), web);
+  gtk_window_set_child(GTK_WINDOW(window), content);
+
+  // The sizes are the web view's; whatever the shell puts above it (the
+  // menubar) is added on top, so the page sees exactly the inner size.
+  int chrome_height = 0;
+  for (GtkWidget* child = gtk_widget_get_first_child(content); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (child == web) continue;
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
+    chrome_height += natural;
+  }
+  if (spec.min_inner_size) {
+    gtk_widget_set_size_request(web, spec.min_inner_size->width, spec.min_inner_size->height);
+  }
+  gtk_window_set_default_size(GTK_WINDOW(window), spec.inner_size.width,
+                              spec.inner_size.height + chrome_height);
+
+  take_file_drops(window);
+  return GTK_WINDOW(window);
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,30 @@
+// A native service that pages may call through the command bridge: a name,
+// an optional page script, a set-up step and its commands.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/invocation.hpp"
+#include "support/expected.hpp"
+
+namespace shell {
+
+class ServiceContext;
+
+class Service {
+ public:
+  virtual ~Service() = default;
+
+  virtual std::string_view name() const = 0;
+  // Injected into every document of the main frame, after the application's
+  // own scripts.
+  virtual std::optional<std::string_view> page_script() const { return std::nullopt; }
+  // Runs once while the application is built, in registration order.
+  virtual support::expected<void, std::string> setup(ServiceContext& /*context*/) { return {}; }
+  // Takes an admitted command; false when this service has no such command.
+  virtual bool handle(Invocation& /*call*/) { return false; }
+};
+
+}  // namespace shell

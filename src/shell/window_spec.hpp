@@ -1,0 +1,37 @@
+// What the application asks of the window shell for one window with a web
+// view. The backend translates it into native widgets.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "url/url.hpp"
+
+namespace shell {
+
+// Width and height in logical (device-independent) points.
+struct LogicalSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
+};
+
+// Asked on the main thread before every navigation the web view starts, in
+// every frame; true lets it proceed.
+using NavigationHandler = std::function<bool(const url::Url&)>;
+
+struct WindowSpec {
+  std::string label;
+  url::Url address;
+  std::string title;
+  LogicalSize inner_size;
+  std::optional<LogicalSize> min_inner_size;
+  std::optional<LogicalSize> max_inner_size;
+  // Injected at document start into the main frame's documents only.
+  std::vector<std::string> main_frame_scripts;
+  NavigationHandler navigation_handler;
+};
+
+}  // namespace shell

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include "lib/startup.hpp"
+
+namespace {
+
+TEST(Startup, RegistersTheOpenerThenTheNotificationService) {
+  shell::AppBuilder builder(bridge::BridgeKey::from_text("0123456789abcdefghij"));
+  app::assemble(builder);
+  ASSERT_EQ(builder.services().size(), 2u);
+  EXPECT_EQ(builder.services()[0]->name(), "opener");
+  EXPECT_EQ(builder.services()[1]->name(), "notification");
+}
+
+TEST(Startup, BuildsTheConfigurationOnItsWorkerThread) {
+  config::Configuration c = app::build_configuration_on_worker();
+  EXPECT_EQ(c.package.name, "VELTRANO AI");
+}
+
+}  // namespace
