@@ -1,0 +1,32 @@
+// The command bridge's refusal and argument-error texts, as pages read them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bridge::messages {
+
+inline constexpr std::string_view channel_prefix = "__CHANNEL__:";
+
+// "Command plugin:opener|open_url not allowed by ACL"
+std::string not_allowed_by_acl(std::string_view identifier);
+// "plugin tray not found"
+std::string service_not_found(std::string_view service);
+// "Command cancel not found" (a service command) or the whole identifier.
+std::string command_not_found(std::string_view name);
+// "invalid args `options` for command `notify`: <explanation>"
+std::string invalid_args(std::string_view argument, std::string_view command,
+                         std::string_view explanation);
+// "command notify missing required key options"
+std::string missing_required_key(std::string_view command, std::string_view key);
+// "invalid channel value `x`, expected a string in the `__CHANNEL__:ID` format"
+std::string invalid_channel(std::string_view value);
+// "invalid type: string \"x\", expected a boolean"
+std::string invalid_type(std::string_view found, std::string_view expected);
+// "missing field `id`"
+std::string missing_field(std::string_view field);
+// One line on standard error; carries neither key.
+inline constexpr std::string_view key_mismatch =
+    "page command refused: the bridge key does not match this run's key";
+
+}  // namespace bridge::messages
