@@ -14,23 +14,16 @@
 
 #include "support/expected.hpp"
 #include "url/host.hpp"
+#include "url/parse_error.hpp"
 
 namespace url {
-
-// Why a parse failed, as a short English text ("invalid host", ...).
-struct ParseError {
-  std::string reason;
-};
-
-template <class T>
-using Result = support::expected<T, ParseError>;
 
 // An origin: either an opaque origin or a (scheme, host, port) tuple.
 struct Origin {
   bool opaque = true;
-  std::string scheme;             // tuple only, e.g. "https"
-  Host host;                      // tuple only
-  std::optional<uint16_t> port;   // tuple only; absent for the default port
+  std::string scheme;            // tuple only, e.g. "https"
+  Host host;                     // tuple only
+  std::optional<uint16_t> port;  // tuple only; absent for the default port
   // "null" for an opaque origin, "scheme://host[:port]" for a tuple.
   std::string serialize() const;
   // Same origin: two opaque origins are never equal (we keep no identity).
@@ -67,8 +60,8 @@ class Url {
   std::string hostname() const;
   std::string port_string() const;
   std::string pathname() const;
-  std::string search() const;     // "" or "?q"
-  std::string hash() const;       // "" or "#f"
+  std::string search() const;  // "" or "?q"
+  std::string hash() const;    // "" or "#f"
 
   // The URL API's setters (the basic URL parser with a state override).
   // Each returns false where the API would leave the URL unchanged.
