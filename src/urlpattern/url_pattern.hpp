@@ -26,8 +26,8 @@ using Result = support::expected<T, PatternError>;
 
 // URLPatternInit: every member is optional.
 struct Init {
-  std::optional<std::string> protocol, username, password, hostname, port,
-      pathname, search, hash, base_url;
+  std::optional<std::string> protocol, username, password, hostname, port, pathname, search, hash,
+      base_url;
 };
 
 struct Options {
@@ -40,8 +40,7 @@ struct ComponentResult {
 };
 
 struct MatchResult {
-  ComponentResult protocol, username, password, hostname, port, pathname,
-      search, hash;
+  ComponentResult protocol, username, password, hostname, port, pathname, search, hash;
 };
 
 class UrlPattern {
@@ -53,8 +52,7 @@ class UrlPattern {
 
   // Matching a URL text (with optional base) or an init. An input that fails
   // to parse simply does not match (test false, exec nullopt).
-  bool test(std::string_view input,
-            std::optional<std::string_view> base_url = {}) const;
+  bool test(std::string_view input, std::optional<std::string_view> base_url = {}) const;
   std::optional<MatchResult> exec(std::string_view input,
                                   std::optional<std::string_view> base_url = {}) const;
   bool test(const Init& input) const;

@@ -50,10 +50,10 @@ constexpr Case kCases[] = {
     {"[!abc]", "a", false},
     {"[^a-c]", "z", true},
     {"[^a-c]", "b", false},
-    {"[]]", "]", true},     // "]" first in a set is a member
+    {"[]]", "]", true},  // "]" first in a set is a member
     {"[!]]", "x", true},
     {"[!]]", "]", false},
-    {"[a-]", "-", true},    // "-" last in a set is a member
+    {"[a-]", "-", true},  // "-" last in a set is a member
     {"[-a]", "-", true},
     {"[a\\]]", "]", true},  // escaped "]" inside a set
     {"[", "[", true},       // never closed: a literal "["

@@ -1,0 +1,138 @@
+#include "urlpattern/canonicalize.hpp"
+
+#include "url/url.hpp"
+#include "url/url_parser.hpp"
+#include "urlpattern/messages.hpp"
+
+namespace urlpattern {
+namespace {
+
+support::unexpected<PatternError> error(const char* reason) {
+  return support::unexpected(PatternError{reason});
+}
+
+// "Create a dummy URL": every canonicaliser starts from the same special
+// URL and lets one parser state rewrite one of its components.
+url::Url dummy_url() {
+  static const url::Url dummy = *url::Url::parse("https://dummy.invalid/");
+  return dummy;
+}
+
+bool is_ascii_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+// A protocol is checked by parsing a whole URL with it rather than through
+// the protocol setter, whose state override refuses special/non-special
+// switches that a pattern must be free to make.
+Result<std::string> canonicalize_protocol(std::string_view value) {
+  if (value.empty()) return std::string();
+  std::string input(value);
+  input += "://dummy.invalid/";
+  auto parsed = url::Url::parse(input);
+  if (!parsed) return error(messages::kInvalidProtocol);
+  return parsed->scheme();
+}
+
+Result<std::string> canonicalize_username(std::string_view value) {
+  if (value.empty()) return std::string();
+  url::Url dummy = dummy_url();
+  dummy.set_username(value);
+  return dummy.username();
+}
+
+Result<std::string> canonicalize_password(std::string_view value) {
+  if (value.empty()) return std::string();
+  url::Url dummy = dummy_url();
+  dummy.set_password(value);
+  return dummy.password();
+}
+
+Result<std::string> canonicalize_hostname(std::string_view value) {
+  if (value.empty()) return std::string();
+  url::Url dummy = dummy_url();
+  if (url::parse_with_override(value, dummy.record, url::State::hostname) ==
+      url::OverrideOutcome::failed) {
+    return error(messages::kInvalidHostname);
+  }
+  return dummy.hostname();
+}
+
+// Bracketed IPv6 patterns are not run through the host parser, which would
+// reject the pattern syntax inside them; only their characters are checked.
+Result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
+  std::string result;
+  result.reserve(value.size());
+  for (char c : value) {
+    if (!is_ascii_hex_digit(c) && c != '[' && c != ']' && c != ':') {
+      return error(messages::kInvalidIpv6Hostname);
+    }
+    result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return result;
+}
+
+Result<std::string> canonicalize_port(std::string_view value,
+                                      std::optional<std::string_view> protocol) {
+  if (value.empty()) return std::string();
+  url::Url dummy = dummy_url();
+  // The scheme decides which port is the default and so dropped.
+  dummy.record.scheme = protocol ? std::string(*protocol) : std::string();
+  if (url::parse_with_override(value, dummy.record, url::State::port) ==
+      url::OverrideOutcome::failed) {
+    return error(messages::kInvalidPort);
+  }
+  return dummy.port_string();
+}
+
+// Called on pieces of a pathname, so the parser must not add its own leading
+// "/": a piece without one gets "/-" put in front (the "-" keeps a leading
+// "." from being read as a dot segment), and those two bytes are cut off
+// again afterwards.
+Result<std::string> canonicalize_pathname(std::string_view value) {
+  if (value.empty()) return std::string();
+  const bool leading_slash = value.front() == '/';
+  std::string modified = leading_slash ? std::string() : std::string("/-");
+  modified += value;
+  url::Url dummy = dummy_url();
+  dummy.record.path.clear();
+  if (url::parse_with_override(modified, dummy.record, url::State::path_start) ==
+      url::OverrideOutcome::failed) {
+    return error(messages::kInvalidPathname);
+  }
+  std::string result = dummy.pathname();
+  if (!leading_slash) result = result.size() >= 2 ? result.substr(2) : std::string();
+  return result;
+}
+
+Result<std::string> canonicalize_opaque_pathname(std::string_view value) {
+  if (value.empty()) return std::string();
+  url::Url dummy = dummy_url();
+  dummy.record.opaque_path = true;
+  dummy.record.path = {std::string()};
+  if (url::parse_with_override(value, dummy.record, url::State::opaque_path) ==
+      url::OverrideOutcome::failed) {
+    return error(messages::kInvalidPathname);
+  }
+  return dummy.pathname();
+}
+
+Result<std::string> canonicalize_search(std::string_view value) {
+  if (value.empty()) return std::string();
+  url::Url dummy = dummy_url();
+  dummy.record.query = std::string();
+  url::parse_with_override(value, dummy.record, url::State::query);
+  return dummy.record.query.value_or(std::string());
+}
+
+Result<std::string> canonicalize_hash(std::string_view value) {
+  if (value.empty()) return std::string();
+  url::Url dummy = dummy_url();
+  dummy.record.fragment = std::string();
+  url::parse_with_override(value, dummy.record, url::State::fragment);
+  return dummy.record.fragment.value_or(std::string());
+}
+
+}  // namespace urlpattern

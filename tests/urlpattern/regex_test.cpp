@@ -1,0 +1,2 @@
+#include "urlpattern/regex.hpp"
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+#include "urlpattern/url_pattern.hpp"
+#include <gtest/gtest.h>
