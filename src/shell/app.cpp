@@ -13,6 +13,7 @@ struct AppState final : ServiceContext {
 
   const config::Configuration& configuration() const override { return config; }
   ChildReaper& child_reaper() override { return backend->child_reaper(); }
+  NotificationCenter& notification_center() override { return backend->notification_center(); }
 
   bridge::BridgeKey key;
   config::Configuration config;

@@ -27,6 +27,7 @@ class ServiceContext {
   virtual ~ServiceContext() = default;
   virtual const config::Configuration& configuration() const = 0;
   virtual ChildReaper& child_reaper() = 0;
+  virtual NotificationCenter& notification_center() = 0;
 };
 
 // State shared by the application and every handle to it.

@@ -10,6 +10,7 @@
 
 #include "config/configuration.hpp"
 #include "shell/child_reaper.hpp"
+#include "shell/notification_center.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"
 
@@ -37,6 +38,12 @@ class Backend {
 
   // Reaps child processes from the event loop.
   virtual ChildReaper& child_reaper() = 0;
+
+  // The desktop's notification centre; a backend without one shows nothing.
+  virtual NotificationCenter& notification_center() { return silent_notifications_; }
+
+ private:
+  SilentNotificationCenter silent_notifications_;
 };
 
 }  // namespace shell
