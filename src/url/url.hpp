@@ -64,7 +64,10 @@ class Url {
   std::string hash() const;    // "" or "#f"
 
   // The URL API's setters (the basic URL parser with a state override).
-  // Each returns false where the API would leave the URL unchanged.
+  // Each returns false where the API drops the value: it does not parse, or
+  // this URL cannot take it (a port on a file URL, a special scheme on a
+  // non-special URL). As in browsers, a value can be partly applied before it
+  // fails: set_host("a.example:bad") sets the host, then returns false.
   bool set_href(std::string_view value);
   bool set_protocol(std::string_view value);
   bool set_username(std::string_view value);

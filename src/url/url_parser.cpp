@@ -94,7 +94,8 @@ class Parser {
         base_(base),
         url_(url),
         override_(state_override),
-        state_(state_override.value_or(State::scheme_start)) {}
+        state_(state_override.value_or(State::scheme_start)),
+        special_(is_special_scheme(url.scheme)) {}
 
   // Runs the machine. On failure `reason()` says why.
   OverrideOutcome run();
@@ -126,7 +127,12 @@ class Parser {
   std::optional<OverrideOutcome> query(int c);
   std::optional<OverrideOutcome> fragment(int c);
 
-  bool special() const { return is_special_scheme(url_.scheme); }
+  bool special() const { return special_; }
+  // Every scheme change goes through here, so special() stays a plain read.
+  void set_scheme(std::string scheme) {
+    url_.scheme = std::move(scheme);
+    special_ = is_special_scheme(url_.scheme);
+  }
   // The code points after the current one.
   std::string_view remaining() const {
     const auto next = static_cast<size_t>(pointer_ + 1);
@@ -147,6 +153,7 @@ class Parser {
   Url::Record& url_;
   const std::optional<State> override_;
   State state_;
+  bool special_;
   std::string buffer_;
   bool at_sign_seen_ = false;
   bool inside_brackets_ = false;
@@ -247,7 +254,7 @@ std::optional<OverrideOutcome> Parser::scheme(int c) {
         return OverrideOutcome::refused;
       }
     }
-    url_.scheme = buffer_;
+    set_scheme(buffer_);
     if (override_) {
       if (url_.port && url_.port == default_port(url_.scheme)) url_.port.reset();
       return OverrideOutcome::done;
@@ -285,7 +292,7 @@ std::optional<OverrideOutcome> Parser::no_scheme(int c) {
     return failure(messages::kMissingScheme);
   }
   if (base_->opaque_path && c == '#') {
-    url_.scheme = base_->scheme;
+    set_scheme(base_->scheme);
     url_.path = base_->path;
     url_.opaque_path = true;
     url_.query = base_->query;
@@ -327,7 +334,7 @@ std::optional<OverrideOutcome> Parser::path_or_authority(int c) {
 
 // 4.4 relative state: inherit from the base as much as the input leaves out.
 std::optional<OverrideOutcome> Parser::relative(int c) {
-  url_.scheme = base_->scheme;
+  set_scheme(base_->scheme);
   if (c == '/' || (special() && c == '\\')) {
     state_ = State::relative_slash;
     return std::nullopt;
@@ -484,7 +491,7 @@ std::optional<OverrideOutcome> Parser::port(int c) {
 
 // 4.4 file state.
 std::optional<OverrideOutcome> Parser::file(int c) {
-  url_.scheme = "file";
+  set_scheme("file");
   url_.host = Host{};
   if (c == '/' || c == '\\') {
     state_ = State::file_slash;

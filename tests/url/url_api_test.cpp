@@ -70,6 +70,7 @@ TEST(UrlOrigin, TuplesCompareByValueAndOpaqueOriginsNeverMatch) {
 }
 
 TEST(UrlFailures, CarryAShortReason) {
+  // reason nullptr: a near miss that must parse.
   const struct {
     const char* input;
     const char* reason;
@@ -86,9 +87,17 @@ TEST(UrlFailures, CarryAShortReason) {
       {"https://a.ai:65536/", "invalid port"},
       {"https://a.ai:8o/", "invalid port"},
       {"https://\xE2\x80\x8D.ai/", "invalid domain"},  // a lone ZERO WIDTH JOINER
+      // An A-label must not decode to another "xn--" label; ICU reports that
+      // with the hyphen errors the URL Standard otherwise ignores.
+      {"https://\xC3\xA4.xn--xn---3ra/", "invalid domain"},
+      {"https://\xC3\xA4.xn--ab---3ra/", nullptr},
   };
   for (const auto& c : cases) {
     const auto u = url::Url::parse(c.input);
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(u.has_value()) << c.input << ": " << u.error().reason;
+      continue;
+    }
     ASSERT_FALSE(u.has_value()) << c.input << " parsed to " << u->href();
     EXPECT_EQ(u.error().reason, c.reason) << c.input;
   }
