@@ -45,7 +45,8 @@ class App:
         self.stdout_path, self.stderr_path = logs / "stdout.txt", logs / "stderr.txt"
         command = trusted_argv(trust_bundle, self.argv) if trust_bundle else self.argv
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen(command, env=env, stdout=out, stderr=err,
+            # Started in its log folder, so that nothing (a core file) lands in the tree.
+            self.process = subprocess.Popen(command, env=env, stdout=out, stderr=err, cwd=logs,
                                             stdin=subprocess.DEVNULL, start_new_session=True)
         self.started = time.monotonic()
         self.pid = self.process.pid  # unshare and sh exec: this is the program itself
