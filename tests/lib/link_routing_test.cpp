@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,8 @@ constexpr DecodeCase kDecodeCases[] = {
     {"raw UTF-8 passes through", "veltrano-open:\xC3\xA9", "\xC3\xA9"},
     {"raw invalid byte replaced", "veltrano-open:a\x80z", "a\xEF\xBF\xBDz"},
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeRoutedTarget : public testing::TestWithParam<DecodeCase> {};
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,8 @@ constexpr DecisionCase kDecisionCases[] = {
     {"https://ex\xC3\xA4mple.com/", false, "https://xn--exmple-cua.com/"},
 };
 
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.address; }
+
 class DecideNavigation : public testing::TestWithParam<DecisionCase> {};
 
 TEST_P(DecideNavigation, FollowsTheRules) {
@@ -90,7 +94,11 @@ TEST_P(DecideNavigation, FollowsTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(Addresses, DecideNavigation, testing::ValuesIn(kDecisionCases),
                          [](const testing::TestParamInfo<DecisionCase>& case_info) {
-                           return "case" + std::to_string(case_info.index);
+                           std::string name = std::to_string(case_info.index) + "_";
+                           for (char c : case_info.param.address.substr(0, 40)) {
+                             name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+                           }
+                           return name;
                          });
 
 // A suffix that is empty or lacks its leading dot would keep every https
