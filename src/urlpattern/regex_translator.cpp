@@ -17,6 +17,12 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 constexpr std::string_view kLineTerminators = "\\x{a}\\x{d}\\x{2028}\\x{2029}";
+// ECMAScript's WhiteSpace and LineTerminator: the space separators (Zs),
+// tab, vertical tab, form feed, BOM and the four line terminators. Unlike
+// Unicode's White_Space it leaves out U+0085.
+constexpr std::string_view kSpaceMembers =
+    "\\x{9}-\\x{d}\\x{20}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}"
+    "\\x{205f}\\x{3000}\\x{feff}";
 constexpr std::string_view kWordClass = "[a-zA-Z0-9_]";
 constexpr std::string_view kNotWordClass = "[^a-zA-Z0-9_]";
 constexpr std::string_view kEverything = "[\\x{0}-\\x{10ffff}]";
@@ -368,10 +374,10 @@ class Translator {
         set = kNotWordClass;
         break;
       case U's':
-        set = "[\\p{White_Space}\\x{feff}]";
+        set = "[" + std::string(kSpaceMembers) + "]";
         break;
       case U'S':
-        set = "[^\\p{White_Space}\\x{feff}]";
+        set = "[^" + std::string(kSpaceMembers) + "]";
         break;
       case U'p':
       case U'P': {

@@ -23,7 +23,9 @@ TEST(EcmaScriptRegex, MatchesAsEcmaScriptWould) {
       {"^\\d$", "\xD9\xA3", false},  // ARABIC-INDIC DIGIT THREE
       {"^\\w$", "\xC3\xA9", false},  // "é"
       {"^\\W$", "\xC3\xA9", true},
-      {"^a\\b", "a\xC3\xA9", true},  // "é" is not a word character here
+      {"^a\\b", "a\xC3\xA9", true},     // "é" is not a word character here
+      {"^\\s$", "\xC2\x85", false},     // NEXT LINE is Unicode space, not ECMAScript's
+      {"^\\s$", "\xE3\x80\x80", true},  // IDEOGRAPHIC SPACE
       // "$" is the end of input; ICU's also matches before a final newline.
       {"^a$", "a\n", false},
       {"^a$", "a", true},
