@@ -38,15 +38,13 @@ std::vector<UrlCase> url_cases() {
   return cases;
 }
 
-void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.data.dump(); }
-
-class UrlTestData : public testing::TestWithParam<UrlCase> {};
-
-TEST_P(UrlTestData, ParsesLikeTheUrlApi) {
-  const json& c = GetParam().data;
+// Checks one case; failures name the case so that one run reports them all.
+void check_url_case(const UrlCase& test_case) {
+  const json& c = test_case.data;
   const std::string input = c["input"].get<std::string>();
   const std::optional<std::string> base_text = optional_string(c, "base");
-  SCOPED_TRACE("input: " + input + "  base: " + base_text.value_or("(none)"));
+  SCOPED_TRACE("urltestdata.json #" + std::to_string(test_case.index) + " input: " + input +
+               "  base: " + base_text.value_or("(none)"));
 
   std::optional<url::Url> base;
   if (base_text) {
@@ -84,10 +82,13 @@ TEST_P(UrlTestData, ParsesLikeTheUrlApi) {
   EXPECT_EQ(reparsed->href(), u.href());
 }
 
-INSTANTIATE_TEST_SUITE_P(Wpt, UrlTestData, testing::ValuesIn(url_cases()),
-                         [](const testing::TestParamInfo<UrlCase>& param_info) {
-                           return "case" + std::to_string(param_info.param.index);
-                         });
+// One test over the whole file (not one per case): the data has ~900 cases
+// and CTest would start a process for each.
+TEST(UrlTestData, EveryCaseParsesLikeTheUrlApi) {
+  const std::vector<UrlCase> cases = url_cases();
+  ASSERT_GT(cases.size(), 800u);
+  for (const UrlCase& c : cases) check_url_case(c);
+}
 
 // ---- Host cases (toascii.json, IdnaTestV2.json): the browser tests feed each
 // input through the parser as the host of an https URL and through the host
@@ -139,19 +140,13 @@ std::string check_host_case(const HostCase& c, bool with_setters) {
   return {};
 }
 
-void PrintTo(const HostCase& c, std::ostream* os) { *os << c.input; }
-
-class ToAscii : public testing::TestWithParam<HostCase> {};
-
-TEST_P(ToAscii, HostParsesAndSetsLikeTheUrlApi) {
-  const HostCase& c = GetParam();
-  EXPECT_EQ(check_host_case(c, true), "") << "input: " << c.input;
+TEST(ToAscii, EveryHostParsesAndSetsLikeTheUrlApi) {
+  const std::vector<HostCase> cases = host_cases("toascii.json");
+  ASSERT_GT(cases.size(), 50u);
+  for (const HostCase& c : cases) {
+    EXPECT_EQ(check_host_case(c, true), "") << "toascii.json #" << c.index << " input: " << c.input;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Wpt, ToAscii, testing::ValuesIn(host_cases("toascii.json")),
-                         [](const testing::TestParamInfo<HostCase>& param_info) {
-                           return "case" + std::to_string(param_info.param.index);
-                         });
 
 // IdnaTestV2.json follows the newest Unicode release; the ICU on this system
 // (Debian 12: ICU 72, Unicode 15.0) predates some of it. Cases that differ
