@@ -37,7 +37,9 @@ struct Override {
   const char* mapping;  // UTF-8; empty for "ignored"
 };
 
-// Code points that newer UTS #46 tables map differently from this ICU.
+// Code points that newer UTS #46 tables map differently from the ICU this
+// tree builds with; gen_idna_overrides.py says why and regenerates the list
+// (rerun it when the ICU version changes).
 constexpr Override kOverrides[] = {
 #include "url/idna_overrides.inc"
 };
@@ -167,26 +169,6 @@ std::optional<std::string> domain_to_ascii(std::string_view domain, bool be_stri
     return out;
   }
   return std::nullopt;
-}
-
-std::string domain_to_unicode(std::string_view domain) {
-  const UIDNA* idna = processor(false);
-  if (idna == nullptr) return std::string(domain);
-  std::string out(domain.size() * 4 + 64, '\0');
-  UErrorCode status = U_ZERO_ERROR;
-  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-  int32_t n = uidna_nameToUnicodeUTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                      out.data(), static_cast<int32_t>(out.size()), &info, &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<size_t>(n) + 1, '\0');
-    status = U_ZERO_ERROR;
-    info = UIDNA_INFO_INITIALIZER;
-    n = uidna_nameToUnicodeUTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                out.data(), static_cast<int32_t>(out.size()), &info, &status);
-  }
-  if (U_FAILURE(status)) return std::string(domain);
-  out.resize(static_cast<size_t>(n));
-  return out;
 }
 
 }  // namespace url::idna

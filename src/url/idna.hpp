@@ -12,8 +12,4 @@ namespace url::idna {
 // rules and the DNS length limits; the URL parser itself never asks for them.
 std::optional<std::string> domain_to_ascii(std::string_view domain, bool be_strict = false);
 
-// The Unicode form of an ASCII domain (A-labels decoded), for display; errors
-// leave the offending labels as they were.
-std::string domain_to_unicode(std::string_view domain);
-
 }  // namespace url::idna
