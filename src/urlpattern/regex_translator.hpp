@@ -13,12 +13,17 @@
 //     ICU only allows ASCII group names;
 //   - syntax ECMAScript rejects under "v" (lone "{", "\m", "(?R)", ICU's
 //     "\H" or "(?>...)", ...) is rejected here, even where ICU would accept it.
-// Not reachable with ICU, and reported as an error instead: "\q{...}" string
-// literals and the properties of strings ("\p{RGI_Emoji}") of the "v" flag,
-// and lookbehinds of unbounded length. Accepted but not exactly ECMAScript:
-// ICU accepts more spellings of property names than ECMAScript does, and its
-// case-insensitive matching uses full case folding ("ß" matches "ss") where
-// ECMAScript uses simple folding.
+// Out of reach with ICU, and reported as an error instead of matching
+// differently: "\q{...}" string literals and the properties of strings
+// ("\p{RGI_Emoji}") of the "v" flag, and lookbehinds of unbounded length
+// (ICU needs a bounded lookbehind). Rejected although recent ECMAScript
+// accepts it: one group name used in two alternatives.
+// Accepted but not exactly ECMAScript:
+//   - ICU accepts more spellings of property names ("\p{letter}");
+//   - case-insensitive matching uses ICU's full case folding ("\u00df"
+//     matches "ss"), ECMAScript uses simple folding;
+//   - a capture nested inside a repetition that matched the empty string
+//     keeps its value, where ECMAScript would reset it (see Translation).
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,8 @@
 // the shared test harness drives a browser's URLPattern. Cases this library
 // is known to fail are listed with their reason; any other failure fails the
 // test, and so does a listed case that starts passing (the list must shrink).
+// Not compared: the `inputs` member of an exec() result, which this API does
+// not return (the caller holds its own inputs).
 #include <gtest/gtest.h>
 
 #include <fstream>
