@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "shell/gtk/app_menu.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/native_window.hpp"
@@ -32,6 +33,7 @@ class GtkBackend final : public Backend {
     // Registering the identifier on the session bus makes the application
     // single-instance: a second launch activates the first and exits.
     application_.reset(gtk_application_new(identifier_.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    install_app_menu(application_.get(), configuration);
     return {};
   }
 

@@ -1,5 +1,7 @@
 #include "shell/gtk/native_window.hpp"
 
+#include "shell/gtk/app_menu.hpp"
+
 namespace shell::gtk {
 
 namespace {
@@ -28,10 +30,18 @@ GtkWindow* create_native_window(GtkApplication* application, const WindowSpec& s
 
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* web = GTK_WIDGET(view);
+  // The application's menu, as a bar above the page; the window's own
+  // automatic bar would sit outside the sizes measured below.
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
+  if (GtkWidget* menubar = create_menubar(application, view)) {
+    gtk_box_append(GTK_BOX(content), menubar);
+  }
   gtk_widget_set_hexpand(web, TRUE);
   gtk_widget_set_vexpand(web, TRUE);
   gtk_box_append(GTK_BOX(content), web);
   gtk_window_set_child(GTK_WINDOW(window), content);
+  // Keys go to the page from the start, not to the first item of the bar.
+  gtk_window_set_focus(GTK_WINDOW(window), web);
 
   // The sizes are the web view's; whatever the shell puts above it (the
   // menubar) is added on top, so the page sees exactly the inner size.

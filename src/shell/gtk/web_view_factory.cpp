@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/gtk/navigation_bridge.hpp"
+#include "shell/gtk/web_view_behaviours.hpp"
 
 namespace shell::gtk {
 
@@ -18,6 +19,7 @@ WebKitNetworkSession* persistent_network_session(std::string_view identifier) {
     g_autofree char* cookies = g_build_filename(data_dir, "cookies.sqlite", nullptr);
     webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(s),
                                                  cookies, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    refuse_downloads(s);
     return s;
   }();
   return session;
@@ -45,6 +47,7 @@ WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* ses
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  apply_web_view_settings(settings);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
                                             "user-content-manager", manager, "settings", settings,
@@ -53,6 +56,7 @@ WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* ses
   g_object_unref(settings);
 
   attach_navigation_handler(view, spec.navigation_handler);
+  attach_web_view_behaviours(view);
   return view;
 }
 

@@ -1,0 +1,204 @@
+#include "shell/gtk/app_menu.hpp"
+
+#include <string>
+#include <vector>
+
+#include "shell/gtk/about_dialog.hpp"
+#include "shell/gtk/menubar_focus_fix.hpp"
+#include "shell/gtk/web_view_behaviours.hpp"
+#include "shell/menu_model.hpp"
+
+namespace shell::gtk {
+
+namespace {
+
+using menu::Action;
+
+// What the actions need after start-up; owned by the application object.
+struct MenuState {
+  GtkApplication* application;
+  menu::AboutContent about;
+  config::WindowIcon icon;
+};
+
+// The key window: the one the user acts in.
+GtkWindow* key_window(const MenuState& state) {
+  return gtk_application_get_active_window(state.application);
+}
+
+// Editing entries act on the page in the key window's web view, where the
+// page's own text fields and selection live. In a window whose focus is a
+// GTK text widget instead, they act on that widget.
+void edit(const MenuState& state, const char* webkit_command, const char* widget_action) {
+  GtkWindow* window = key_window(state);
+  if (window == nullptr) return;
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window));
+  WebKitWebView* view = web_view_of(window);
+  if (focus != nullptr && view != nullptr &&
+      (focus == GTK_WIDGET(view) || gtk_widget_is_ancestor(focus, GTK_WIDGET(view)))) {
+    webkit_web_view_execute_editing_command(view, webkit_command);
+  } else if (focus != nullptr) {
+    gtk_widget_activate_action(focus, widget_action, nullptr);
+  } else if (view != nullptr) {
+    webkit_web_view_execute_editing_command(view, webkit_command);
+  }
+}
+
+void perform(Action action, const MenuState& state) {
+  GtkWindow* window = key_window(state);
+  switch (action) {
+    case Action::about:
+      show_about_dialog(window, state.about, state.icon);
+      return;
+    case Action::quit:
+      // Ends the run at once: no exit request is raised, so nothing can keep
+      // the application going, not even a page that is still loading.
+      g_application_quit(G_APPLICATION(state.application));
+      return;
+    case Action::close_window:
+      // Closing the last window ends the application as any close does.
+      if (window != nullptr) gtk_window_close(window);
+      return;
+    case Action::undo:
+      edit(state, WEBKIT_EDITING_COMMAND_UNDO, "text.undo");
+      return;
+    case Action::redo:
+      edit(state, WEBKIT_EDITING_COMMAND_REDO, "text.redo");
+      return;
+    case Action::cut:
+      edit(state, WEBKIT_EDITING_COMMAND_CUT, "clipboard.cut");
+      return;
+    case Action::copy:
+      edit(state, WEBKIT_EDITING_COMMAND_COPY, "clipboard.copy");
+      return;
+    case Action::paste:
+      edit(state, WEBKIT_EDITING_COMMAND_PASTE, "clipboard.paste");
+      return;
+    case Action::select_all:
+      edit(state, WEBKIT_EDITING_COMMAND_SELECT_ALL, "selection.select-all");
+      return;
+    case Action::toggle_full_screen:
+      if (window == nullptr) return;
+      if (gtk_window_is_fullscreen(window)) {
+        gtk_window_unfullscreen(window);
+      } else {
+        gtk_window_fullscreen(window);
+      }
+      return;
+    case Action::minimize:
+      if (window != nullptr) gtk_window_minimize(window);
+      return;
+    case Action::zoom:
+      // Zoom is the desktop's maximise, toggled.
+      if (window == nullptr) return;
+      if (gtk_window_is_maximized(window)) {
+        gtk_window_unmaximize(window);
+      } else {
+        gtk_window_maximize(window);
+      }
+      return;
+    case Action::services:
+    case Action::hide:
+    case Action::hide_others:
+      return;  // macOS only; never part of this menu
+  }
+}
+
+struct ActionBinding {
+  Action action;
+  MenuState* state;
+};
+
+void on_activate(GSimpleAction*, GVariant*, gpointer data) {
+  auto* binding = static_cast<ActionBinding*>(data);
+  perform(binding->action, *binding->state);
+}
+
+void add_action(GtkApplication* application, MenuState* state, const menu::Entry& entry) {
+  const std::string name(menu::action_name(entry.action));
+  if (g_action_map_lookup_action(G_ACTION_MAP(application), name.c_str()) != nullptr) {
+    return;  // Close Window is in two submenus, one action
+  }
+  GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
+  g_signal_connect_data(
+      action, "activate", G_CALLBACK(on_activate), new ActionBinding{entry.action, state},
+      [](gpointer data, GClosure*) { delete static_cast<ActionBinding*>(data); }, GConnectFlags{});
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
+  g_object_unref(action);
+
+  if (entry.accelerator) {
+    const std::string detailed = "app." + name;
+    const char* accels[] = {entry.accelerator->c_str(), nullptr};
+    gtk_application_set_accels_for_action(application, detailed.c_str(), accels);
+  }
+}
+
+// Separators become section boundaries, which GTK draws as separators.
+GMenu* submenu_model(const menu::Submenu& submenu) {
+  GMenu* model = g_menu_new();
+  GMenu* section = g_menu_new();
+  auto flush = [&] {
+    if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0) {
+      g_menu_append_section(model, nullptr, G_MENU_MODEL(section));
+    }
+    g_object_unref(section);
+    section = g_menu_new();
+  };
+  for (const auto& item : submenu.items) {
+    if (std::holds_alternative<menu::Separator>(item)) {
+      flush();
+      continue;
+    }
+    const auto& entry = std::get<menu::Entry>(item);
+    const std::string label = menu::escape_underscores(entry.title);
+    const std::string detailed = "app." + std::string(menu::action_name(entry.action));
+    GMenuItem* menu_item = g_menu_item_new(label.c_str(), detailed.c_str());
+    if (entry.accelerator) {
+      g_menu_item_set_attribute(menu_item, "accel", "s", entry.accelerator->c_str());
+    }
+    g_menu_append_item(section, menu_item);
+    g_object_unref(menu_item);
+  }
+  flush();
+  g_object_unref(section);
+  return model;
+}
+
+}  // namespace
+
+void install_app_menu(GtkApplication* application, const config::Configuration& configuration) {
+  const std::string& name = configuration.package.name;
+  auto* state = new MenuState{application,
+                              menu::about_content(configuration.package),
+                              configuration.default_window_icon};
+  g_object_set_data_full(G_OBJECT(application), "vel-menu-state", state,
+                         [](gpointer data) { delete static_cast<MenuState*>(data); });
+
+  GMenu* bar = g_menu_new();
+  for (const auto& submenu : menu::default_menu(name, menu::Flavour::linux_desktop)) {
+    for (const auto& item : submenu.items) {
+      if (const auto* entry = std::get_if<menu::Entry>(&item)) add_action(application, state, *entry);
+    }
+    GMenu* model = submenu_model(submenu);
+    const std::string title = menu::escape_underscores(submenu.title);
+    g_menu_append_submenu(bar, title.c_str(), G_MENU_MODEL(model));
+    g_object_unref(model);
+  }
+  // GTK takes a menubar only from a registered application, which it is
+  // once it starts up.
+  g_signal_connect_data(
+      application, "startup", G_CALLBACK(+[](GApplication* started, gpointer model) {
+        gtk_application_set_menubar(GTK_APPLICATION(started), G_MENU_MODEL(model));
+      }),
+      bar, [](gpointer model, GClosure*) { g_object_unref(model); }, G_CONNECT_AFTER);
+}
+
+GtkWidget* create_menubar(GtkApplication* application, WebKitWebView* web_view) {
+  GMenuModel* model = gtk_application_get_menubar(application);
+  if (model == nullptr) return nullptr;
+  GtkWidget* bar = gtk_popover_menu_bar_new_from_model(model);
+  return_focus_from_menubar(bar, GTK_WIDGET(web_view));
+  return bar;
+}
+
+}  // namespace shell::gtk
