@@ -47,6 +47,15 @@
         continue;
       }
       if (!command) continue;
+      if (command.after_reply) {
+        // An action that may end this document (navigation, reload): answer
+        // first, or the answer would be lost with the document.
+        await fetch("/__rig/result", {
+          method: "POST", body: JSON.stringify({ id: command.id, ok: true, value: null }),
+        }).catch(() => {});
+        setTimeout(() => (0, eval)(command.js), 0);
+        continue;
+      }
       let result;
       try {
         // Indirect eval: the script runs in the page's global scope.

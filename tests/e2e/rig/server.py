@@ -229,10 +229,10 @@ class WebWorld:
     def wait_for_beacon(self, predicate: Callable[[Beacon], bool] = lambda b: True,
                         timeout: float = 20, host: Optional[str] = None,
                         event: Optional[str] = None, after: float = 0.0) -> Beacon:
-        """The first beacon (received at monotonic time >= after) that matches."""
+        """The first beacon received after monotonic time `after` that matches."""
         def find():
             for b in self.beacons(host, event):
-                if b.time >= after and predicate(b):
+                if b.time > after and predicate(b):
                     return b
             return None
         what = f"beacon event={event} host={host}"
@@ -250,12 +250,19 @@ class WebWorld:
         return wait_until(find, timeout, "request",
                           lambda: [(r.host, r.path) for r in self.requests][-8:])
 
-    def eval(self, script: str, host: str, top: bool = True, timeout: float = 30) -> Any:
-        """Run `script` (an expression; a promise is awaited) in the page of
-        `host` that polls the command channel, and return its JSON value."""
+    def eval(self, script: str, host: str, top: bool = True, timeout: float = 30,
+             after_reply: bool = False) -> Any:
+        """Run `script` (an expression; a promise is awaited) in the latest
+        document of `host` (top or sub-frame) that beaconed `load`, and return
+        its JSON value. Addressing the document keeps a command away from the
+        lingering poll of a document that is going away."""
         with self._lock:
             ident = next(self._ids)
-            self._commands[(host, top)].append({"id": ident, "js": script})
+            loads = [b for b in self._beacons if b.host == host and b.get("event") == "load"
+                     and b.get("top") == top]
+            doc = loads[-1].get("doc") if loads else None
+            self._commands[(host, top)].append(
+                {"id": ident, "js": script, "after_reply": after_reply, "doc": doc})
             self._lock.notify_all()
             deadline = time.monotonic() + timeout
             while ident not in self._results:
@@ -275,6 +282,11 @@ class WebWorld:
             with self._lock:
                 return self.tls_failures[0] if self.tls_failures else None
         return wait_until(find, timeout, "a failed TLS handshake")
+
+    def act(self, script: str, host: str, top: bool = True, timeout: float = 30) -> None:
+        """Run `script` in the page once the page has acknowledged it: for
+        actions that end the document (reload, navigation)."""
+        self.eval(script, host, top, timeout, after_reply=True)
 
     # -- inside the server ----------------------------------------------
     def _record_tls_failure(self, error: Exception):
@@ -316,15 +328,21 @@ class WebWorld:
         return self._static(request)
 
     def _next_command(self, request: Request) -> Response:
-        top = urllib.parse.parse_qs(request.query).get("top", ["1"])[0] == "1"
+        query = urllib.parse.parse_qs(request.query)
+        top = query.get("top", ["1"])[0] == "1"
+        doc = query.get("doc", [None])[0]
         key = (request.host, top)
+
+        def mine():
+            return next((c for c in self._commands[key] if c["doc"] in (None, doc)), None)
         with self._lock:
             deadline = time.monotonic() + COMMAND_POLL_SECONDS
-            while not self._commands[key] and time.monotonic() < deadline:
+            while mine() is None and time.monotonic() < deadline:
                 self._lock.wait(deadline - time.monotonic())
-            if not self._commands[key]:
+            command = mine()
+            if command is None:
                 return Response(status=204)
-            command = self._commands[key].popleft()
+            self._commands[key].remove(command)
 
         def requeue():  # the page left while its poll was being answered
             with self._lock:
