@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/gtk/app_menu.hpp"
+#include "shell/gtk/dbus_notification_center.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/native_window.hpp"
@@ -33,6 +34,7 @@ class GtkBackend final : public Backend {
     // Registering the identifier on the session bus makes the application
     // single-instance: a second launch activates the first and exits.
     application_.reset(gtk_application_new(identifier_.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    notifications_ = std::make_unique<DbusNotificationCenter>(name, identifier_);
     install_app_menu(application_.get(), configuration);
     return {};
   }
@@ -62,6 +64,10 @@ class GtkBackend final : public Backend {
   }
 
   ChildReaper& child_reaper() override { return reaper_; }
+
+  NotificationCenter& notification_center() override {
+    return notifications_ ? *notifications_ : Backend::notification_center();
+  }
 
  private:
   struct WindowEntry {
@@ -94,6 +100,7 @@ class GtkBackend final : public Backend {
   bool ready_ = false;
   std::map<std::string, GtkWindow*> windows_;
   GlibChildReaper reaper_;
+  std::unique_ptr<DbusNotificationCenter> notifications_;
 };
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "services/notification/action_event.hpp"
+
+#include "services/notification/messages.hpp"
+
+namespace services::notification {
+
+bool response_wanted(const ListenerList& listeners) {
+  return listeners.has(messages::action_performed_event);
+}
+
+std::vector<shell::NotificationButton> buttons_for(bool wanted, const NotificationOptions& options,
+                                                   const ActionTypeRegistry& types) {
+  std::vector<shell::NotificationButton> buttons;
+  if (!wanted || !options.action_type_id) return buttons;
+  auto actions = types.actions_of(*options.action_type_id);
+  if (!actions) return buttons;
+  buttons.reserve(actions->size());
+  for (auto& action : *actions) {
+    buttons.push_back({.id = std::move(action.id), .label = std::move(action.title)});
+  }
+  return buttons;
+}
+
+std::optional<std::string> reported_action(const shell::NotificationOutcome& outcome) {
+  using Kind = shell::NotificationOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::tapped:
+      return std::string(messages::tap_action_id);
+    case Kind::action:
+      return outcome.action_id;
+    case Kind::closed:
+    case Kind::none:
+      break;
+  }
+  return std::nullopt;
+}
+
+nlohmann::json action_performed_event(const std::string& action_id,
+                                      const NotificationOptions& options) {
+  return nlohmann::json{
+      {"actionId", action_id},
+      {"inputValue", nullptr},
+      {"notification", options_record(options)},
+  };
+}
+
+void deliver_action_event(const ListenerList& listeners, const nlohmann::json& event) {
+  for (const auto& listener : listeners.of(messages::action_performed_event)) {
+    if (listener.send) listener.send(listener.channel, event);
+  }
+}
+
+}  // namespace services::notification

@@ -1,0 +1,66 @@
+#include "services/notification/action_types.hpp"
+
+#include <array>
+
+#include "services/notification/record_reader.hpp"
+
+namespace services::notification {
+
+namespace {
+
+namespace json = bridge::json;
+using Action = NotificationAction;
+using Type = NotificationActionType;
+
+json::Read<Action> read_action(const Json& value) {
+  static const std::array<Field<Action>, 8> fields = {{
+      {"id", value_field(&Action::id, json::read_string), true},
+      {"title", value_field(&Action::title, json::read_string), true},
+      {"requiresAuthentication", value_field(&Action::requires_authentication, json::read_bool)},
+      {"foreground", value_field(&Action::foreground, json::read_bool)},
+      {"destructive", value_field(&Action::destructive, json::read_bool)},
+      {"input", value_field(&Action::input, json::read_bool)},
+      {"inputButtonTitle", nullable_field(&Action::input_button_title, json::read_string)},
+      {"inputPlaceholder", nullable_field(&Action::input_placeholder, json::read_string)},
+  }};
+  return read_record<Action>(value, fields);
+}
+
+json::Read<Type> read_action_type(const Json& value) {
+  static const std::array<Field<Type>, 7> fields = {{
+      {"id", value_field(&Type::id, json::read_string), true},
+      {"actions", value_field(&Type::actions, list_of<Action>(read_action))},
+      {"hiddenPreviewsBodyPlaceholder",
+       nullable_field(&Type::hidden_previews_body_placeholder, json::read_string)},
+      {"customDismissAction", value_field(&Type::custom_dismiss_action, json::read_bool)},
+      {"allowInCarPlay", value_field(&Type::allow_in_car_play, json::read_bool)},
+      {"hiddenPreviewsShowTitle", value_field(&Type::hidden_previews_show_title, json::read_bool)},
+      {"hiddenPreviewsShowSubtitle",
+       value_field(&Type::hidden_previews_show_subtitle, json::read_bool)},
+  }};
+  return read_record<Type>(value, fields);
+}
+
+}  // namespace
+
+json::Read<std::vector<NotificationActionType>> read_action_types(const Json& value) {
+  return list_of<Type>(read_action_type)(value);
+}
+
+void ActionTypeRegistry::register_types(std::vector<NotificationActionType> types) {
+  std::lock_guard lock(mutex_);
+  for (auto& type : types) {
+    std::string id = type.id;
+    types_.insert_or_assign(std::move(id), std::move(type));
+  }
+}
+
+std::optional<std::vector<NotificationAction>> ActionTypeRegistry::actions_of(
+    const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  auto found = types_.find(id);
+  if (found == types_.end()) return std::nullopt;
+  return found->second.actions;
+}
+
+}  // namespace services::notification

@@ -1,0 +1,31 @@
+// The desktop's notification server (org.freedesktop.Notifications), spoken
+// to over the session bus with GDBus. Every call is asynchronous and every
+// wait for the user's answer is a record on the main loop, not a thread: a
+// page may raise thousands of notifications.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/notification_center.hpp"
+
+namespace shell::gtk {
+
+class DbusNotificationCenter final : public NotificationCenter {
+ public:
+  // `app_name` names the sender; `desktop_entry` (the application
+  // identifier) lets the server find the application's entry and icon.
+  DbusNotificationCenter(std::string app_name, std::string desktop_entry);
+  ~DbusNotificationCenter() override;
+  DbusNotificationCenter(const DbusNotificationCenter&) = delete;
+  DbusNotificationCenter& operator=(const DbusNotificationCenter&) = delete;
+
+  void show(DesktopNotification notification, OutcomeCallback on_outcome) override;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace shell::gtk
