@@ -29,6 +29,7 @@ def main() -> int:
     parser.add_argument("--reference", default=os.environ.get(
         "VELTRANO_REFERENCE_BIN", str(SOURCE_DIR / "build/ci/webkit-reference")))
     args = parser.parse_args()
+    args.product, args.reference = map(os.path.abspath, (args.product, args.reference))
     for path in (args.product, args.reference):
         if not os.access(path, os.X_OK):
             parser.error(f"not an executable: {path}")

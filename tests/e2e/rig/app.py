@@ -40,6 +40,8 @@ class App:
     def __init__(self, argv: Sequence[str], env: dict, logs: pathlib.Path, tag: str,
                  display: str, trust_bundle: Optional[pathlib.Path]):
         self.argv = list(argv)
+        if "/" in self.argv[0]:  # it starts in its log folder: a relative path would miss
+            self.argv[0] = os.path.abspath(self.argv[0])
         self.env, self.tag, self.display = env, tag, display
         logs.mkdir(parents=True, exist_ok=True)
         self.stdout_path, self.stderr_path = logs / "stdout.txt", logs / "stderr.txt"
@@ -60,6 +62,12 @@ class App:
     def wait_exit(self, timeout: float = 20) -> int:
         """The exit status; a negative number is the signal that ended it."""
         return self.process.wait(timeout)
+
+    def ensure_running(self) -> None:
+        """Raise, with the end of its error output, if the program has ended."""
+        if not self.running():
+            raise RuntimeError(f"{self.argv[0]} exited with {self.process.returncode}; "
+                               f"stderr:\n{self.stderr()[-2000:]}")
 
     def stdout(self) -> str:
         return self.stdout_path.read_text(errors="replace")
@@ -93,9 +101,7 @@ class App:
         """The program's visible top-level window (waits for it to map)."""
         if self._window is None:
             def find():
-                if not self.running():
-                    raise RuntimeError(f"exited with {self.process.returncode} before showing a "
-                                       f"window; stderr:\n{self.stderr()[-2000:]}")
+                self.ensure_running()
                 return self.windows() or None
             self._window = wait_until(find, timeout, f"window of pid {self.pid}")[0]
         return self._window

@@ -33,7 +33,8 @@ def measure_launch(session: Session, argv: Sequence[str], timeout: float = 90) -
     app = session.launch(argv)
     try:
         load = session.world.wait_for_beacon(lambda b: b["top"], event="load", host=APP_HOST,
-                                             timeout=timeout, after=app.started)
+                                             timeout=timeout, after=app.started,
+                                             guard=app.ensure_running)
         tree = [app.pid, *processes.descendants(app.pid)]
         by_name: dict[str, float] = {}
         for pid in tree:

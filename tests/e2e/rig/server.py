@@ -228,9 +228,14 @@ class WebWorld:
 
     def wait_for_beacon(self, predicate: Callable[[Beacon], bool] = lambda b: True,
                         timeout: float = 20, host: Optional[str] = None,
-                        event: Optional[str] = None, after: float = 0.0) -> Beacon:
-        """The first beacon received after monotonic time `after` that matches."""
+                        event: Optional[str] = None, after: float = 0.0,
+                        guard: Optional[Callable[[], None]] = None) -> Beacon:
+        """The first beacon received after monotonic time `after` that matches.
+        `guard` runs at every poll and may raise to stop waiting early (e.g.
+        when the program that should beacon has died)."""
         def find():
+            if guard is not None:
+                guard()
             for b in self.beacons(host, event):
                 if b.time > after and predicate(b):
                     return b
