@@ -121,12 +121,17 @@ class PatternParser {
     return true;
   }
 
+  // Text that canonicalises to nothing (the URL parser drops tabs and
+  // newlines) adds no part. An empty fixed-text part matches nothing either
+  // way, but it would vanish from the generated pattern string and glue its
+  // neighbours together: "*\n*+" would come back as "**+", which does not
+  // parse. Leaving it out keeps the pattern string faithful.
   bool flush_pending() {
     if (pending_.empty()) return true;
     Part part;
     if (!encode(pending_, part.value)) return false;
     pending_.clear();
-    parts_.push_back(std::move(part));
+    if (!part.value.empty()) parts_.push_back(std::move(part));
     return true;
   }
 
@@ -150,7 +155,7 @@ class PatternParser {
       Part part;
       part.modifier = modifier;
       if (!encode(prefix, part.value)) return false;
-      parts_.push_back(std::move(part));
+      if (!part.value.empty()) parts_.push_back(std::move(part));  // as in flush_pending
       return true;
     }
     // Go through the regexp text so that "(.*)" and "*", or "([^/]+?)" and

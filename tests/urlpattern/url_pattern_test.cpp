@@ -108,6 +108,31 @@ TEST(UrlPattern, InitMatchingAndBaseUrls) {
   EXPECT_FALSE(pattern->test(input));
 }
 
+// A normalised pattern string must build the same pattern again. Text
+// that canonicalises to nothing (newlines in a pathname) once glued two
+// wildcards into "**+", which does not parse (found by fuzzing).
+TEST(UrlPattern, PatternStringsBuildTheSamePatternAgain) {
+  struct Row {
+    const char* pathname;
+    const char* normalised;
+  };
+  const Row rows[] = {
+      {"a*\n*+", "a*(.*)+"},           {"a{\n}?b", "ab"},    {"/:id\n:x", "/:id:x"},
+      {"/(.*)/(\\d+)?", "/*/(\\d+)?"}, {"/{:a}b", "/{:a}b"},
+  };
+  for (const Row& row : rows) {
+    Init init;
+    init.pathname = row.pathname;
+    const auto first = UrlPattern::create(init);
+    ASSERT_TRUE(first) << row.pathname;
+    EXPECT_EQ(first->pathname(), row.normalised) << row.pathname;
+    init.pathname = first->pathname();
+    const auto second = UrlPattern::create(init);
+    ASSERT_TRUE(second) << row.normalised;
+    EXPECT_EQ(second->pathname(), first->pathname());
+  }
+}
+
 // Text that is not UTF-8 reaches the library as a page's string would:
 // each ill-formed byte is U+FFFD.
 TEST(UrlPattern, IllFormedUtf8IsReplacedNotTrusted) {
