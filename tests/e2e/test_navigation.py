@@ -136,6 +136,15 @@ WHOLE_PAGE_LINK = """<!doctype html><html><head><meta charset="utf-8">
 </head><body><a href="/page2.html">Page two</a></body></html>"""
 
 
+def command_name(pid):
+    """The kernel's name of the process; unlike cmdline, still there for a zombie."""
+    try:
+        stat = pathlib.Path(f"/proc/{pid}/stat").read_text()
+    except OSError:
+        return ""
+    return stat[stat.index("(") + 1:stat.rindex(")")]
+
+
 def test_window_keeps_working_while_the_handler_runs(rig, product):
     rig.world.route(APP_HOST, "/", body=WHOLE_PAGE_LINK)
     app, _ = start(rig)
@@ -154,6 +163,9 @@ def test_window_keeps_working_while_the_handler_runs(rig, product):
     # A figure, not a limit: timing on a shared machine is no test.
     print(f"\nclick to load of the next page while the handler sleeps: {elapsed * 1000:.0f} ms")
     assert rig.opener.wait_opened(1, timeout=30) == ["https://outside.example/slow"]
+    # Once it has finished, xdg-open is reaped: no process and no zombie left.
+    wait_until(lambda: not any(command_name(pid) == "xdg-open" for pid in app.tree()), 10,
+               "xdg-open to be reaped", lambda: [(p, command_name(p)) for p in app.tree()])
 
 
 def wait_for_page2(rig, after):
