@@ -84,8 +84,8 @@ bool NotificationService::handle(shell::Invocation& call) {
 }
 
 void NotificationService::notify(shell::Invocation& call) {
-  auto read = json::argument<NotificationOptions>(call.arguments, "options", call.command,
-                                                  read_options);
+  auto read =
+      json::argument<NotificationOptions>(call.arguments, "options", call.command, read_options);
   if (!read) {
     call.responder->reject(read.error());
     return;
@@ -129,7 +129,8 @@ void NotificationService::register_action_types(shell::Invocation& call) {
 }
 
 void NotificationService::register_listener(shell::Invocation& call) {
-  auto event = json::argument<std::string>(call.arguments, "event", call.command, json::read_string);
+  auto event =
+      json::argument<std::string>(call.arguments, "event", call.command, json::read_string);
   if (!event) {
     call.responder->reject(event.error());
     return;
@@ -145,7 +146,8 @@ void NotificationService::register_listener(shell::Invocation& call) {
 }
 
 void NotificationService::remove_listener(shell::Invocation& call) {
-  auto event = json::argument<std::string>(call.arguments, "event", call.command, json::read_string);
+  auto event =
+      json::argument<std::string>(call.arguments, "event", call.command, json::read_string);
   if (!event) {
     call.responder->reject(event.error());
     return;
@@ -164,8 +166,8 @@ void NotificationService::remove_active(shell::Invocation& call) {
   // Optional: absent and null both mean "none named". Nothing is removed on
   // this desktop; a malformed list is still refused.
   if (call.arguments.is_object() && call.arguments.contains("notifications")) {
-    auto checked = json::argument<bool>(call.arguments, "notifications", call.command,
-                                        read_active_list);
+    auto checked =
+        json::argument<bool>(call.arguments, "notifications", call.command, read_active_list);
     if (!checked) {
       call.responder->reject(checked.error());
       return;

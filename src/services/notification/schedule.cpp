@@ -79,8 +79,8 @@ json::Read<std::string> read_date_time(const Json& value) {
 }
 
 json::Read<std::string> read_unit(const Json& value) {
-  static constexpr std::array<std::string_view, 8> units = {
-      "year", "month", "twoWeeks", "week", "day", "hour", "minute", "second"};
+  static constexpr std::array<std::string_view, 8> units = {"year", "month", "twoWeeks", "week",
+                                                            "day",  "hour",  "minute",   "second"};
   auto text = json::read_string(value);
   if (!text) return text;
   for (auto unit : units) {

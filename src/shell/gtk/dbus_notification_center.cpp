@@ -179,8 +179,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     std::unique_ptr<CapabilitiesCall> call(static_cast<CapabilitiesCall*>(data));
     State& state = *call->state;
     GError* raw_error = nullptr;
-    VariantPtr reply(
-        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
+    VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
     ErrorPtr error(raw_error);
     if (state.shut_down) return;
     if (call->generation != state.server_generation) {
@@ -235,8 +234,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
     State& state = *call->state;
     GError* raw_error = nullptr;
-    VariantPtr reply(
-        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
+    VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
     ErrorPtr error(raw_error);
     if (!call->on_outcome) return;
     if (!reply || state.shut_down) {
@@ -358,8 +356,8 @@ void DbusNotificationCenter::show(DesktopNotification notification, OutcomeCallb
     std::shared_ptr<State> state;
     Outgoing outgoing;
   };
-  auto* job = new Job{state_, Outgoing{std::move(notification), std::move(on_outcome),
-                                       g_get_monotonic_time()}};
+  auto* job = new Job{
+      state_, Outgoing{std::move(notification), std::move(on_outcome), g_get_monotonic_time()}};
   // Runs at once on the main thread, or is queued to it from another.
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,

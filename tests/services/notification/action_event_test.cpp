@@ -40,11 +40,8 @@ TEST(ActionEvent, ButtonsComeFromTheNamedTypeInOrderAndOnlyWhenTheAnswerIsWanted
     std::vector<std::string> labels;
   };
   const Case cases[] = {
-      {true, "two", {"Yes", "No"}},
-      {false, "two", {}},
-      {true, std::nullopt, {}},
-      {true, "unknown", {}},
-      {true, "none", {}},
+      {true, "two", {"Yes", "No"}}, {false, "two", {}}, {true, std::nullopt, {}},
+      {true, "unknown", {}},        {true, "none", {}},
   };
   for (const auto& c : cases) {
     NotificationOptions options;

@@ -54,15 +54,14 @@ TEST(NotificationOptions, EachKeyRefusesTheWrongTypeWithTheReadersExplanation) {
       {"chronometerCountDown", "x", "invalid type: string \"x\", expected a boolean"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(error_of(json{{c.key, c.value}}), c.explanation)
-        << c.key << " = " << c.value.dump();
+    EXPECT_EQ(error_of(json{{c.key, c.value}}), c.explanation) << c.key << " = " << c.value.dump();
   }
 }
 
 TEST(NotificationOptions, NullIsAbsentForTextsScheduleAndWhenButWrongElsewhere) {
-  for (const char* key : {"channelId", "title", "body", "schedule", "largeBody", "summary",
-                          "actionTypeId", "group", "sound", "icon", "largeIcon", "iconColor",
-                          "when"}) {
+  for (const char* key :
+       {"channelId", "title", "body", "schedule", "largeBody", "summary", "actionTypeId", "group",
+        "sound", "icon", "largeIcon", "iconColor", "when"}) {
     auto read = read_options(json{{key, nullptr}});
     ASSERT_TRUE(read) << key << ": " << read.error();
     EXPECT_EQ(options_record(*read)[key], nullptr) << key;
@@ -80,7 +79,8 @@ TEST(NotificationOptions, NullIsAbsentForTextsScheduleAndWhenButWrongElsewhere) 
       {"chronometerCountDown", "a boolean"},
   };
   for (const auto& [key, expected] : refused) {
-    EXPECT_EQ(error_of(json{{key, nullptr}}), std::string("invalid type: null, expected ") + expected)
+    EXPECT_EQ(error_of(json{{key, nullptr}}),
+              std::string("invalid type: null, expected ") + expected)
         << key;
   }
 }
@@ -106,14 +106,29 @@ TEST(NotificationOptions, UnknownKeysAreIgnoredAndTheOptionsMustBeAMap) {
 TEST(NotificationOptions, TheRecordCarriesAll23KeysWithAbsentOnesInTheirAbsentForm) {
   const json record = options_record(*read_options(json::object()));
   const json expected = {
-      {"id", nullptr},           {"channelId", nullptr},     {"title", nullptr},
-      {"body", nullptr},         {"schedule", nullptr},      {"largeBody", nullptr},
-      {"summary", nullptr},      {"actionTypeId", nullptr},  {"group", nullptr},
-      {"groupSummary", false},   {"sound", nullptr},         {"inboxLines", json::array()},
-      {"icon", nullptr},         {"largeIcon", nullptr},     {"iconColor", nullptr},
-      {"attachments", json::array()}, {"extra", json::object()}, {"ongoing", false},
-      {"autoCancel", false},     {"silent", false},          {"when", nullptr},
-      {"usesChronometer", false}, {"chronometerCountDown", false},
+      {"id", nullptr},
+      {"channelId", nullptr},
+      {"title", nullptr},
+      {"body", nullptr},
+      {"schedule", nullptr},
+      {"largeBody", nullptr},
+      {"summary", nullptr},
+      {"actionTypeId", nullptr},
+      {"group", nullptr},
+      {"groupSummary", false},
+      {"sound", nullptr},
+      {"inboxLines", json::array()},
+      {"icon", nullptr},
+      {"largeIcon", nullptr},
+      {"iconColor", nullptr},
+      {"attachments", json::array()},
+      {"extra", json::object()},
+      {"ongoing", false},
+      {"autoCancel", false},
+      {"silent", false},
+      {"when", nullptr},
+      {"usesChronometer", false},
+      {"chronometerCountDown", false},
   };
   EXPECT_EQ(record.size(), 23u);
   EXPECT_EQ(record, expected);
@@ -153,10 +168,13 @@ TEST(NotificationOptions, EveryPresentKeyComesBackAsSent) {
 TEST(NotificationOptions, ScheduleShapesAreCheckedAndKept) {
   const json accepted[] = {
       {{"at", {{"date", "2026-12-16T05:00:00Z"}}}},
-      {{"at", {{"date", "2024-02-29T23:59:59.125+05:30"}, {"repeating", true},
-               {"allowWhileIdle", false}}}},
-      {{"interval", {{"interval", {{"hour", 9}, {"minute", 30}, {"weekday", nullptr}}},
-                     {"allowWhileIdle", true}}}},
+      {{"at",
+        {{"date", "2024-02-29T23:59:59.125+05:30"},
+         {"repeating", true},
+         {"allowWhileIdle", false}}}},
+      {{"interval",
+        {{"interval", {{"hour", 9}, {"minute", 30}, {"weekday", nullptr}}},
+         {"allowWhileIdle", true}}}},
       {{"every", {{"interval", "minute"}, {"count", 5}}}},
   };
   for (const auto& schedule : accepted) {
@@ -178,8 +196,7 @@ TEST(NotificationOptions, ScheduleShapesAreCheckedAndKept) {
        "offset"},
       {{{"at", {{"date", "2026-12-16T05:00:00Z"}, {"repeating", "no"}}}},
        "invalid type: string \"no\", expected a boolean"},
-      {{{"interval", {{"interval", {{"hour", "9"}}}}}},
-       "invalid type: string \"9\", expected i32"},
+      {{{"interval", {{"interval", {{"hour", "9"}}}}}}, "invalid type: string \"9\", expected i32"},
       {{{"interval", json::object()}}, "missing field `interval`"},
       {{{"every", {{"interval", "fortnight"}, {"count", 1}}}},
        "unknown variant `fortnight`, expected one of `year`, `month`, `twoWeeks`, `week`, `day`, "

@@ -64,7 +64,7 @@ class NotificationServiceTest : public ::testing::Test {
   // Calls `command` as the bridge would; nullopt when the service does not
   // handle it.
   std::optional<std::shared_ptr<Answer>> call(const std::string& command, json arguments,
-                                               Sent* sent = nullptr) {
+                                              Sent* sent = nullptr) {
     auto answer = std::make_shared<Answer>();
     shell::Invocation invocation;
     invocation.service = "notification";
@@ -91,10 +91,12 @@ class NotificationServiceTest : public ::testing::Test {
     return (*answer)->rejected->get<std::string>();
   }
   void register_two_actions() {
-    resolved("register_action_types",
-             {{"types", {{{"id", "chat"},
-                          {"actions", {{{"id", "reply"}, {"title", "Reply"}},
-                                       {{"id", "mute"}, {"title", "Mute"}}}}}}}});
+    resolved(
+        "register_action_types",
+        {{"types",
+          {{{"id", "chat"},
+            {"actions",
+             {{{"id", "reply"}, {"title", "Reply"}}, {{"id", "mute"}, {"title", "Mute"}}}}}}}});
   }
 
   Context context;
@@ -109,9 +111,9 @@ TEST_F(NotificationServiceTest, HandlesItsSevenCommandsAndLeavesTheOtherTenToThe
   EXPECT_EQ(rejection("remove_active", {{"notifications", {{{"id", "1"}}}}}),
             "invalid args `notifications` for command `remove_active`: invalid type: string "
             "\"1\", expected i32");
-  for (const char* command : {"batch", "cancel", "check_permissions", "create_channel",
-                              "delete_channel", "get_active", "get_pending", "list_channels",
-                              "permission_state", "show"}) {
+  for (const char* command :
+       {"batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
+        "get_pending", "list_channels", "permission_state", "show"}) {
     EXPECT_FALSE(call(command, json::object())) << command;
   }
   EXPECT_TRUE(context.center.shown.empty());
@@ -119,8 +121,9 @@ TEST_F(NotificationServiceTest, HandlesItsSevenCommandsAndLeavesTheOtherTenToThe
 
 TEST_F(NotificationServiceTest, NotifyShowsTitleBodyAndSoundAndAnswersNull) {
   EXPECT_EQ(resolved("notify", {{"options", {{"title", "Hi"}}}}), nullptr);
-  EXPECT_EQ(resolved("notify", {{"options", {{"body", "b"}, {"sound", "bell"}, {"icon", "x.png"},
-                                              {"silent", true}}}}),
+  EXPECT_EQ(resolved("notify",
+                     {{"options",
+                       {{"body", "b"}, {"sound", "bell"}, {"icon", "x.png"}, {"silent", true}}}}),
             nullptr);
   ASSERT_EQ(context.center.shown.size(), 2u);
   const auto& plain = context.center.shown[0].notification;
@@ -223,7 +226,8 @@ TEST_F(NotificationServiceTest, DrawnIdsAreFreshAndAGivenIdIsKept) {
            &sent);
   resolved("notify", {{"options", {{"id", -12}, {"actionTypeId", "chat"}}}});
   for (int i = 0; i < 20; ++i) resolved("notify", {{"options", {{"actionTypeId", "chat"}}}});
-  for (auto& shown : context.center.shown) shown.on_outcome({.kind = Kind::tapped, .action_id = {}});
+  for (auto& shown : context.center.shown)
+    shown.on_outcome({.kind = Kind::tapped, .action_id = {}});
   ASSERT_EQ(sent.size(), 21u);
   EXPECT_EQ(sent[0].second["notification"]["id"], -12);
   std::set<std::int64_t> drawn;
@@ -245,8 +249,9 @@ TEST_F(NotificationServiceTest, ListenerAndActionTypeArgumentsAreChecked) {
             "expected u32");
   // A bad entry anywhere in the list keeps every entry of the call out.
   EXPECT_EQ(rejection("register_action_types",
-                      {{"types", {{{"id", "chat"}, {"actions", {{{"id", "a"}, {"title", "A"}}}}},
-                                  {{"actions", json::array()}}}}}),
+                      {{"types",
+                        {{{"id", "chat"}, {"actions", {{{"id", "a"}, {"title", "A"}}}}},
+                         {{"actions", json::array()}}}}}),
             "invalid args `types` for command `register_action_types`: missing field `id`");
   resolved("register_listener", {{"event", "actionPerformed"}, {"handler", "__CHANNEL__:1"}});
   resolved("notify", {{"options", {{"actionTypeId", "chat"}}}});
