@@ -61,7 +61,14 @@ class App:
 
     def wait_exit(self, timeout: float = 20) -> int:
         """The exit status; a negative number is the signal that ended it."""
-        return self.process.wait(timeout)
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            # Say whether the window went away (an exit that hangs) or not (a
+            # close that was ignored): the two are different faults.
+            mapped = self._window is not None and self._window in visible_windows(self.display)
+            raise TimeoutError(f"{self.argv[0]} still running {timeout}s later; its window is "
+                               f"{'still shown' if mapped else 'gone'}") from None
 
     def ensure_running(self) -> None:
         """Raise, with the end of its error output, if the program has ended."""
