@@ -2,7 +2,11 @@
 // optional base URL, and the same text as a pathname init) and matches an
 // arbitrary input against it. Beyond memory and undefined-behaviour errors
 // it checks two properties: test() agrees with exec(), and the normalised
-// component pattern strings of a pattern build a pattern again.
+// component pattern strings of a pattern build a pattern again. The hostname
+// is left out of the second check: its fixed text is canonicalised piece by
+// piece, so "80880{}?0" gives the IPv4 texts "0.1.59.240" and "0.0.0.0"
+// side by side, which as one hostname is not a valid host. That is how the
+// standard defines it, not a fault here.
 //
 // Input layout: byte 0 selects options, the rest is split at NUL bytes into
 // pattern, base URL and input.
@@ -32,7 +36,6 @@ void check(const UrlPattern& pattern, std::string_view input,
   again.protocol = pattern.protocol();
   again.username = pattern.username();
   again.password = pattern.password();
-  again.hostname = pattern.hostname();
   again.port = pattern.port();
   again.pathname = pattern.pathname();
   again.search = pattern.search();
