@@ -1,6 +1,15 @@
 #include "shell/app.hpp"
 
 #include <cstdlib>
+#include <exception>
+#include <optional>
+#include <variant>
+
+#include "bridge/bridge_script.hpp"
+#include "bridge/gate.hpp"
+#include "bridge/messages.hpp"
+#include "shell/builtin/builtin_services.hpp"
+#include "shell/task_runtime.hpp"
 
 #include "shell/messages.hpp"
 #include "support/fatal.hpp"
@@ -18,9 +27,75 @@ struct AppState final : ServiceContext {
   bridge::BridgeKey key;
   config::Configuration config;
   std::unique_ptr<Backend> backend;
+  // The built-in services first, then the application's; fixed after build,
+  // so lookups need no lock.
   std::vector<std::unique_ptr<Service>> services;
   SetupHook setup_hook = nullptr;
+  std::string bridge_script;
+  std::optional<bridge::Gate> gate;
+  // Declared last: destroyed first, so no command runs on a half-gone state.
+  std::unique_ptr<TaskRuntime> runtime;
 };
+
+namespace {
+
+Service* find_service(const AppState& state, std::string_view name) {
+  for (const auto& service : state.services) {
+    if (service->name() == name) {
+      return service.get();
+    }
+  }
+  return nullptr;
+}
+
+void run_admitted(AppState& state, bridge::Admitted admitted, bridge::Call call,
+                  const std::shared_ptr<Responder>& responder, ChannelSender channels) {
+  Service* service = find_service(state, admitted.service);
+  if (service == nullptr) {
+    responder->reject(bridge::messages::service_not_found(admitted.service));
+    return;
+  }
+  Invocation invocation{.service = std::move(admitted.service),
+                        .command = admitted.command,
+                        .arguments = std::move(call.arguments),
+                        .window_label = std::move(call.window_label),
+                        .webview_label = std::move(call.webview_label),
+                        .responder = responder,
+                        .send_to_channel = std::move(channels),
+                        .grants = std::move(admitted.grants)};
+  try {
+    if (!service->handle(invocation)) {
+      responder->reject(bridge::messages::command_not_found(admitted.command));
+    }
+  } catch (const std::exception& error) {
+    // A service fault must not end the process or leave the page waiting.
+    responder->reject(std::string(error.what()));
+  }
+}
+
+void dispatch_call(const std::shared_ptr<AppState>& state, bridge::Call call,
+                   std::shared_ptr<Responder> responder, ChannelSender channels) {
+  if (!state->gate) {
+    return;  // not built yet: no page can have the key
+  }
+  bridge::Verdict verdict = state->gate->judge(call);
+  if (std::holds_alternative<bridge::Unanswered>(verdict)) {
+    return;
+  }
+  if (auto* refused = std::get_if<bridge::Refused>(&verdict)) {
+    responder->reject(std::move(refused->text));
+    return;
+  }
+  // The task keeps the state alive while it runs; the runtime copes with
+  // being let go of from inside a task.
+  state->runtime->post([state, admitted = std::get<bridge::Admitted>(std::move(verdict)),
+                        call = std::move(call), responder = std::move(responder),
+                        channels = std::move(channels)]() mutable {
+    run_admitted(*state, std::move(admitted), std::move(call), responder, std::move(channels));
+  });
+}
+
+}  // namespace
 
 App::App(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
 App::App(App&&) noexcept = default;
@@ -35,13 +110,18 @@ Result<void> App::create_window(const WindowSpec& spec) {
   if (state_->backend->has_window(spec.label)) {
     return fail(std::string(messages::label_taken) + spec.label);
   }
+  // The bridge comes before the window's own scripts, so that they and the
+  // services' scripts find it in place.
+  WindowSpec with_bridge = spec;
+  with_bridge.main_frame_scripts.insert(with_bridge.main_frame_scripts.begin(),
+                                        state_->bridge_script);
   std::vector<std::string_view> scripts;
   for (const auto& service : state_->services) {
     if (auto script = service->page_script()) {
       scripts.push_back(*script);
     }
   }
-  return state_->backend->create_window(spec, scripts);
+  return state_->backend->create_window(with_bridge, scripts);
 }
 
 void App::run() {
@@ -61,16 +141,15 @@ void App::run() {
 
 const config::Configuration& AppHandle::configuration() const { return state_->config; }
 
-Service* AppHandle::service(std::string_view name) const {
-  for (const auto& service : state_->services) {
-    if (service->name() == name) {
-      return service.get();
-    }
-  }
-  return nullptr;
+Service* AppHandle::service(std::string_view name) const { return find_service(*state_, name); }
+
+void AppHandle::dispatch(bridge::Call call, std::shared_ptr<Responder> responder,
+                         ChannelSender channels) const {
+  dispatch_call(state_, std::move(call), std::move(responder), std::move(channels));
 }
 
-AppBuilder::AppBuilder(bridge::BridgeKey key) : key_(std::move(key)) {}
+AppBuilder::AppBuilder(bridge::BridgeKey key)
+    : key_(std::move(key)), bridge_script_(bridge::prepare_bridge_script(key_)) {}
 
 AppBuilder& AppBuilder::register_service(std::unique_ptr<Service> service) {
   services_.push_back(std::move(service));
@@ -89,8 +168,22 @@ Result<App> AppBuilder::build(config::Configuration configuration,
   if (auto ready = state->backend->init(state->config); !ready) {
     return support::unexpected(ready.error());
   }
-  state->services = std::move(services_);
+  state->services = builtin::make_builtin_services(state->backend->shell_queries());
+  for (auto& service : services_) state->services.push_back(std::move(service));
+  services_.clear();
   state->setup_hook = setup_hook_;
+  state->bridge_script = std::move(bridge_script_);
+  state->gate.emplace(state->key, state->config.access_rules,
+                      state->config.settings.front_end_address);
+  state->runtime = std::make_unique<TaskRuntime>(2);
+  // A weak link: the backend lives inside the state it would call into.
+  state->backend->set_call_sink(
+      [weak = std::weak_ptr<AppState>(state)](
+          bridge::Call call, std::shared_ptr<Responder> responder, ChannelSender channels) {
+        if (auto alive = weak.lock()) {
+          dispatch_call(alive, std::move(call), std::move(responder), std::move(channels));
+        }
+      });
   for (const auto& service : state->services) {
     if (auto done = service->setup(*state); !done) {
       return fail(std::string(messages::service_setup_failed) + std::string(service->name()) +

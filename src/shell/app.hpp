@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/bridge_key.hpp"
+#include "bridge/call.hpp"
 #include "config/configuration.hpp"
 #include "shell/backend.hpp"
 #include "shell/service.hpp"
@@ -61,6 +62,11 @@ class AppHandle {
   const config::Configuration& configuration() const;
   // The registered service with that name, or nullptr.
   Service* service(std::string_view name) const;
+  // Judges a page command (origin, key, access rules) and, when admitted,
+  // runs it on the task runtime with the service of its name. Refusals are
+  // answered at once; a call with a wrong key is never answered.
+  void dispatch(bridge::Call call, std::shared_ptr<Responder> responder,
+                ChannelSender channels) const;
 
  private:
   friend class App;
@@ -81,9 +87,13 @@ class AppBuilder {
   Result<App> build(config::Configuration configuration, std::unique_ptr<Backend> backend);
 
   const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+  // The bridge's page script with this run's key, injected first into every
+  // top-frame document.
+  const std::string& bridge_script() const { return bridge_script_; }
 
  private:
   bridge::BridgeKey key_;
+  std::string bridge_script_;
   std::vector<std::unique_ptr<Service>> services_;
   SetupHook setup_hook_ = nullptr;
 };

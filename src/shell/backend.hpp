@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "config/configuration.hpp"
+#include "shell/call_sink.hpp"
 #include "shell/child_reaper.hpp"
 #include "shell/notification_center.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"
 
 namespace shell {
+
+namespace builtin {
+class ShellQueries;
+}  // namespace builtin
 
 class Backend {
  public:
@@ -38,6 +43,12 @@ class Backend {
 
   // Reaps child processes from the event loop.
   virtual ChildReaper& child_reaper() = 0;
+
+  // Where the web views' page commands go; set once, before any window.
+  virtual void set_call_sink(CallSink /*sink*/) {}
+  // Read-only facts about windows for the built-in services; nullptr where
+  // the platform offers none.
+  virtual builtin::ShellQueries* shell_queries() { return nullptr; }
 
   // The desktop's notification centre; a backend without one shows nothing.
   virtual NotificationCenter& notification_center() { return silent_notifications_; }

@@ -6,8 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "config/access_rules.hpp"
 
 namespace shell {
 
@@ -23,13 +26,15 @@ class Responder {
 };
 
 struct Invocation {
-  std::string service;        // "notification"
-  std::string command;        // "notify"
-  nlohmann::json arguments;   // the page's named arguments (an object)
+  std::string service;       // "notification"
+  std::string command;       // "notify"
+  nlohmann::json arguments;  // the page's named arguments (an object)
   std::string window_label;
   std::string webview_label;
   std::shared_ptr<Responder> responder;
   ChannelSender send_to_channel;
+  // The grants that admitted the call, for a command that consults scopes.
+  std::vector<config::CommandGrant> grants;
 };
 
 }  // namespace shell

@@ -10,6 +10,8 @@
 #include "shell/gtk/dbus_notification_center.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/ipc_bridge_link.hpp"
+#include "shell/gtk/ipc_window_queries.hpp"
 #include "shell/gtk/native_window.hpp"
 #include "shell/gtk/web_view_factory.hpp"
 #include "shell/messages.hpp"
@@ -27,6 +29,7 @@ class GtkBackend final : public Backend {
       return fail(std::string(messages::no_display));
     }
     identifier_ = configuration.settings.identifier;
+    front_end_ = configuration.settings.front_end_address;
     const std::string name = configuration.package.name;
     g_set_application_name(name.c_str());
     // The desktop entry and the icon are named by the identifier.
@@ -49,6 +52,7 @@ class GtkBackend final : public Backend {
                              const std::vector<std::string_view>& page_scripts) override {
     WebKitWebView* view =
         create_web_view(spec, persistent_network_session(identifier_), page_scripts);
+    attach_bridge(view, spec.label, call_sink_, front_end_);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     windows_[spec.label] = window;
     auto* forget = new WindowEntry{this, spec.label};
@@ -64,6 +68,9 @@ class GtkBackend final : public Backend {
   }
 
   ChildReaper& child_reaper() override { return reaper_; }
+
+  void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
+  builtin::ShellQueries* shell_queries() override { return &queries_; }
 
   NotificationCenter& notification_center() override {
     return notifications_ ? *notifications_ : Backend::notification_center();
@@ -95,6 +102,9 @@ class GtkBackend final : public Backend {
   }
 
   std::string identifier_;
+  std::optional<url::Url> front_end_;
+  CallSink call_sink_;
+  GtkShellQueries queries_;
   GObjectPtr<GtkApplication> application_;
   std::function<void()> on_ready_;
   bool ready_ = false;

@@ -1,0 +1,31 @@
+// The bridge's page script, with this run's key written into it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bridge/bridge_key.hpp"
+
+namespace bridge {
+
+// Where the key goes in the embedded script.
+inline constexpr std::string_view key_placeholder = "@VELTRANO_BRIDGE_KEY@";
+// Name of the page-side function the native side calls with each channel
+// message: __VELTRANO_CHANNEL__(<number>, <JSON message>).
+inline constexpr std::string_view channel_delivery_function = "__VELTRANO_CHANNEL__";
+// Name of the script message handler of the fallback transport.
+inline constexpr std::string_view message_handler_name = "veltranoBridge";
+// Header of the request transport that carries the key.
+inline constexpr std::string_view key_header = "Veltrano-Bridge-Key";
+
+// The embedded script text, key placeholder and all.
+std::string_view bridge_script_template();
+
+// The script with `key` in place of the placeholder.
+std::string prepare_bridge_script(const BridgeKey& key);
+
+// The script text that hands `message` to channel `channel` in the page.
+std::string channel_delivery_script(std::uint32_t channel, std::string_view message_json);
+
+}  // namespace bridge

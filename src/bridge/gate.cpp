@@ -1,0 +1,51 @@
+#include "bridge/gate.hpp"
+
+#include <cstdio>
+
+#include "bridge/access.hpp"
+#include "bridge/identifier.hpp"
+#include "bridge/messages.hpp"
+#include "bridge/origin.hpp"
+
+namespace bridge {
+
+void report_to_stderr(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
+Gate::Gate(BridgeKey key, const config::AccessRules& rules, std::optional<url::Url> front_end,
+           ReportLine report)
+    : key_(std::move(key)),
+      rules_(&rules),
+      front_end_(std::move(front_end)),
+      report_(std::move(report)) {}
+
+Verdict Gate::judge(const Call& call) const {
+  const CallOrigin origin =
+      front_end_ ? judge_origin(call.page_address, *front_end_) : CallOrigin::unknown();
+
+  if (!key_.matches(call.key)) {
+    // Neither key goes into the line: the page's could be the real one
+    // mistyped by a single character.
+    report_(messages::key_mismatch);
+    return Unanswered{};
+  }
+
+  // The rules and the key are never written after start-up, so reading them
+  // here needs no lock.
+  auto grants = resolve_access(*rules_, call.identifier,
+                               CallSite{call.window_label, call.webview_label, origin});
+
+  auto target = split_identifier(call.identifier);
+  if (!target) {
+    // The application declares no commands of its own.
+    return Refused{messages::command_not_found(call.identifier)};
+  }
+  if (!grants) {
+    return Refused{messages::not_allowed_by_acl(call.identifier)};
+  }
+  return Admitted{std::string(target->service), std::string(target->command), std::move(*grants)};
+}
+
+}  // namespace bridge

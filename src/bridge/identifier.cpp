@@ -1,0 +1,17 @@
+#include "bridge/identifier.hpp"
+
+namespace bridge {
+
+std::optional<ServiceCommand> split_identifier(std::string_view identifier) {
+  if (!identifier.starts_with(service_prefix)) {
+    return std::nullopt;
+  }
+  std::string_view rest = identifier.substr(service_prefix.size());
+  const auto bar = rest.find('|');
+  if (bar == std::string_view::npos) {
+    return ServiceCommand{rest, {}};
+  }
+  return ServiceCommand{rest.substr(0, bar), rest.substr(bar + 1)};
+}
+
+}  // namespace bridge

@@ -1,0 +1,20 @@
+// The built-in "webview" service: which web views exist, and where. The
+// developer tools toggle is left unbuilt: the tools are off in this shell.
+#pragma once
+
+#include "shell/builtin/shell_queries.hpp"
+#include "shell/service.hpp"
+
+namespace shell::builtin {
+
+class WebviewService final : public Service {
+ public:
+  explicit WebviewService(ShellQueries* queries) : queries_(queries) {}
+  std::string_view name() const override { return "webview"; }
+  bool handle(Invocation& call) override;
+
+ private:
+  ShellQueries* queries_;
+};
+
+}  // namespace shell::builtin

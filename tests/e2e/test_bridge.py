@@ -1,0 +1,221 @@
+"""The page command bridge in the real web view, against hostile pages: what
+the hosted application may call, what every other page and frame gets, and
+that the bridge key stays out of reach. Each test that concerns a transport
+runs once per transport: the ipc request (the default) and the message
+handler (a page whose content security policy blocks ipc:)."""
+
+import json
+import time
+
+import pytest
+
+from bridge_helpers import (ALLOWED_IDS, KEY_MISMATCH_LINE, NO_IPC_CSP, bridge_key_of, invoke_js,
+                            raw_ipc_js, raw_message_js, settle)
+from rig.hosts import APP_HOST, APP_URL
+
+OUTSIDE = "outside.example"
+SIGN_IN = "login.veltauth.io"
+FRAMED = "accounts.veltauth.io"
+PROBE_PAGE = ("<!doctype html><meta charset='utf-8'><title>{title}</title>"
+              "<script src='/__rig/probe.js'></script><body>{body}</body>")
+TRANSPORTS = ["request", "message"]
+
+
+def page(title: str, body: str = "") -> str:
+    return PROBE_PAGE.format(title=title, body=body)
+
+
+def serve(rig, host: str, path: str, body: str, transport: str):
+    headers = {"Content-Security-Policy": NO_IPC_CSP} if transport == "message" else {}
+    rig.world.route(host, path, body=body, headers=headers)
+
+
+def start(rig, transport: str, path: str = "/", body: str = None):
+    """Launch the application on the hosted app's page at `path`."""
+    serve(rig, APP_HOST, path, body or page("hosted app"), transport)
+    if path != "/":
+        serve(rig, APP_HOST, "/", f"<script>location.replace('{path}')</script>", transport)
+    app = rig.launch_product()
+    rig.world.wait_for_beacon(event="load", host=APP_HOST, timeout=60,
+                              predicate=lambda b: b["href"] == APP_URL.rstrip("/") + path)
+    return app
+
+
+def call(rig, host: str, expression: str, top: bool = True, wait_ms: int = 10000) -> dict:
+    return rig.world.eval(settle(expression, wait_ms), host=host, top=top,
+                          timeout=wait_ms / 1000 + 20)
+
+
+def assert_transport(rig, transport: str):
+    """In a "message" page no request on the ipc scheme gets through, so the
+    answers it got came through the fallback."""
+    request = call(rig, APP_HOST, raw_ipc_js("plugin:app|version", None))
+    if transport == "message":
+        assert request["state"] == "rejected" and "Load failed" in request["error"]
+    else:
+        assert request["state"] == "pending" or request["state"] == "rejected"
+        assert "Load failed" not in str(request.get("error"))
+
+
+@pytest.mark.parametrize("transport", TRANSPORTS)
+def test_hosted_app_reads_the_app_identity(rig, product, transport):
+    start(rig, transport)
+    for command, expected in [("plugin:app|version", "1.0.1"), ("plugin:app|name", "VELTRANO AI"),
+                              ("plugin:app|supports_multiple_windows", False),
+                              ("plugin:window|get_all_windows", ["main"])]:
+        assert call(rig, APP_HOST, invoke_js(command)) == {"state": "resolved", "value": expected}
+    title = call(rig, APP_HOST, invoke_js("plugin:window|title"))
+    assert title["state"] == "resolved" and title["value"].startswith("VELTRANO AI")
+    # Admitted, but not built by this shell.
+    assert call(rig, APP_HOST, invoke_js("plugin:tray|new")) == {
+        "state": "rejected", "error": "Command new not found"}
+    # Not granted, not a service command.
+    assert call(rig, APP_HOST, invoke_js("plugin:window|set_size", {"width": 10})) == {
+        "state": "rejected", "error": "Command plugin:window|set_size not allowed by ACL"}
+    assert call(rig, APP_HOST, invoke_js("greet")) == {
+        "state": "rejected", "error": "Command greet not found"}
+    assert_transport(rig, transport)
+
+
+@pytest.mark.parametrize("transport", TRANSPORTS)
+def test_opener_command_is_refused_and_nothing_opens(rig, product, transport):
+    start(rig, transport)
+    refused = call(rig, APP_HOST, invoke_js("plugin:opener|open_url",
+                                            {"url": "https://outside.example/"}))
+    assert refused == {"state": "rejected",
+                       "error": "Command plugin:opener|open_url not allowed by ACL"}
+    time.sleep(1.5)  # an opener started anyway would have recorded by now
+    assert rig.opener.opened() == []
+
+
+@pytest.mark.parametrize("transport", TRANSPORTS)
+def test_sign_in_page_in_the_window_is_refused_every_command(rig, product, transport):
+    start(rig, transport)
+    serve(rig, SIGN_IN, "/", page("sign in"), transport)
+    rig.world.eval(f"location.href = 'https://{SIGN_IN}/'; 0", host=APP_HOST)
+    rig.world.wait_for_beacon(event="load", host=SIGN_IN, timeout=30)
+    everything = ("Promise.all(" + json.dumps(ALLOWED_IDS) + ".map(id => "
+                  "window.__VELTRANO_BRIDGE__.invoke(id, {}).then(v => 'resolved ' + id, e => e)))")
+    answers = call(rig, SIGN_IN, everything, wait_ms=30000)
+    assert answers["state"] == "resolved"
+    assert answers["value"] == [f"Command {i} not allowed by ACL" for i in ALLOWED_IDS]
+
+
+def framed_app(rig, transport: str):
+    """The hosted app with a cross-origin iframe of another site: a sign-in
+    host, since the navigation policy sends every outside address, in any
+    frame, out of the application."""
+    body = page("framed", f"<iframe id='f' src='https://{FRAMED}/inner.html'></iframe>")
+    start(rig, transport, "/framed.html", body)
+    rig.world.wait_for_beacon(event="load", host=FRAMED, timeout=30,
+                              predicate=lambda b: b["top"] is False)
+
+
+@pytest.mark.parametrize("transport", TRANSPORTS)
+def test_cross_origin_iframe_gets_no_admitted_call_through_either_transport(rig, product,
+                                                                            transport):
+    # The frame itself may fetch ipc: in both cases.
+    serve(rig, FRAMED, "/inner.html", page("inner"), "request")
+    framed_app(rig, transport)
+    key = bridge_key_of(rig.apps[-1].pid)
+    guess = "0" * 20 if key != "0" * 20 else "1" * 20
+    # The bridge script runs in top frames only: no bridge object here.
+    assert rig.world.eval("typeof window.__VELTRANO_BRIDGE__", host=FRAMED, top=False) == \
+        "undefined"
+    before = rig.apps[-1].stderr().count(KEY_MISMATCH_LINE)
+
+    # Requests on the ipc scheme: no key or a guessed one get no answer at
+    # all; even the real key is judged by the frame's own origin.
+    for key_sent in (None, guess):
+        assert call(rig, FRAMED, raw_ipc_js("plugin:app|version", key_sent), top=False,
+                    wait_ms=2500) == {"state": "pending"}
+    for command in ("plugin:app|version", "plugin:notification|notify"):
+        assert call(rig, FRAMED, raw_ipc_js(command, key), top=False) == {
+            "state": "rejected", "error": f"Command {command} not allowed by ACL"}
+
+    # The message handler, which carries no origin: without the key nothing
+    # answers, whatever origin the frame claims.
+    for key_sent in (None, guess):
+        assert call(rig, FRAMED, raw_message_js("plugin:app|version", key_sent, APP_URL[:-1]),
+                    top=False, wait_ms=2500) == {"state": "pending"}
+    # Four unanswered calls, four lines.
+    assert rig.apps[-1].stderr().count(KEY_MISMATCH_LINE) - before == 4
+    # Meanwhile the hosted page itself is still served.
+    assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
+        "state": "resolved", "value": "1.0.1"}
+
+
+@pytest.mark.parametrize("transport", TRANSPORTS)
+def test_wrong_key_gets_no_reply_and_one_line_without_the_key(rig, product, transport):
+    app = start(rig, transport)
+    key = bridge_key_of(app.pid)
+    wrong = key[:-1] + ("0" if key[-1] != "0" else "1")
+    raw = (raw_ipc_js("plugin:app|version", wrong) if transport == "request"
+           else raw_message_js("plugin:app|version", wrong, APP_URL[:-1]))
+    assert call(rig, APP_HOST, raw, wait_ms=3000) == {"state": "pending"}
+    lines = [line for line in app.stderr().splitlines() if line.strip()]
+    assert lines.count(KEY_MISMATCH_LINE) == 1
+    assert not any(key in line or wrong in line for line in lines)
+    # The right key still works from the same page, through the bridge.
+    assert call(rig, APP_HOST, invoke_js("plugin:app|version"))["value"] == "1.0.1"
+
+
+KEY_HUNT = r"""(async () => {
+  const seen = [];
+  // Getters a page could plant where the bridge's dictionaries would look.
+  for (const name of ["body", "cache", "credentials", "headers", "integrity", "keepalive",
+                      "method", "mode", "priority", "redirect", "referrer", "referrerPolicy",
+                      "signal", "window", "duplex", "toJSON", "then"]) {
+    Object.defineProperty(Object.prototype, name, {configurable: true, get() {
+      try { seen.push(JSON.stringify(Object.entries(this))); } catch (e) { seen.push(String(e)); }
+      return undefined;
+    }});
+  }
+  const origFetch = window.fetch;
+  window.fetch = function () { seen.push(JSON.stringify([...arguments])); return origFetch.apply(this, arguments); };
+  let reply;
+  try { reply = await window.__VELTRANO_BRIDGE__.invoke("plugin:app|version", {}); }
+  finally {
+    for (const name of ["body", "cache", "credentials", "headers", "integrity", "keepalive",
+                        "method", "mode", "priority", "redirect", "referrer", "referrerPolicy",
+                        "signal", "window", "duplex", "toJSON", "then"]) {
+      delete Object.prototype[name];
+    }
+  }
+  // Every function the page can reach from window, one level deep.
+  const sources = [];
+  const visit = (value) => {
+    if (typeof value === "function") {
+      try { sources.push(Function.prototype.toString.call(value)); } catch (e) {}
+    }
+  };
+  for (const name of Object.getOwnPropertyNames(window)) {
+    let value; try { value = window[name]; } catch (e) { continue; }
+    visit(value);
+    if (value && (typeof value === "object" || typeof value === "function") && name.startsWith("__")) {
+      for (const inner of Object.getOwnPropertyNames(value)) {
+        try { visit(value[inner]); } catch (e) {}
+      }
+    }
+  }
+  return {reply, seen, sources, dom: document.documentElement.outerHTML,
+          bridgeFrozen: Object.isFrozen(window.__VELTRANO_BRIDGE__),
+          names: Object.keys(window.__VELTRANO_BRIDGE__)};
+})()"""
+
+
+@pytest.mark.parametrize("transport", TRANSPORTS)
+def test_bridge_key_is_nowhere_a_page_or_the_output_shows(rig, product, transport):
+    app = start(rig, transport)
+    key = bridge_key_of(app.pid)
+    hunt = rig.world.eval(KEY_HUNT, host=APP_HOST, timeout=30)
+    assert hunt["reply"] == "1.0.1"
+    assert hunt["bridgeFrozen"] is True and sorted(hunt["names"]) == ["channel", "invoke"]
+    assert len(hunt["sources"]) > 100  # the walk really saw the page's functions
+    assert not [s for s in hunt["sources"] if key in s]
+    assert key not in hunt["dom"]
+    assert not [s for s in hunt["seen"] if key in s]
+    # The planted getters and the replaced fetch stay in this page; end the
+    # process rather than ask the page to close.
+    app.kill()
+    assert key not in app.stdout() and key not in app.stderr()
