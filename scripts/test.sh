@@ -11,7 +11,12 @@ echo "== unit and end-to-end tests (warnings as errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci -LE e2e --output-on-failure
-ctest --preset ci -L e2e --output-on-failure
+
+echo "== end-to-end tests (real web view under Xvfb)"
+VELTRANO_BIN="$PWD/build/ci/veltrano-ai" \
+VELTRANO_REFERENCE_BIN="$PWD/build/ci/bench-reference/webkit-reference" \
+VEL_E2E_ARTIFACTS="$PWD/build/ci/e2e-artifacts" \
+  /usr/bin/python3 -m pytest -q tests/e2e
 
 echo "== unit tests under ASan + UBSan"
 cmake --preset asan >/dev/null

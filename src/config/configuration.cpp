@@ -24,15 +24,27 @@ BundleSettings bundle_settings() {
 
 }  // namespace
 
+BuildConstants constants_of_build() {
+  return BuildConstants{.app_url = build::app_url,
+                        .product_name = build::product_name,
+                        .version_text = build::version_text,
+                        .identifier = build::identifier,
+                        .authors = build::authors};
+}
+
 support::expected<Configuration, ConfigError> build_configuration() {
+  return build_configuration(constants_of_build());
+}
+
+support::expected<Configuration, ConfigError> build_configuration(const BuildConstants& constants) {
   Configuration result;
   AppSettings& settings = result.settings;
 
-  settings.product_name = std::string(build::product_name);
-  settings.version = std::string(build::version_text);
-  settings.identifier = std::string(build::identifier);
+  settings.product_name = std::string(constants.product_name);
+  settings.version = std::string(constants.version_text);
+  settings.identifier = std::string(constants.identifier);
 
-  auto front_end = url::Url::parse(build::app_url);
+  auto front_end = url::Url::parse(constants.app_url);
   if (!front_end) {
     return support::unexpected(ConfigError{std::string(messages::invalid_app_url),
                                            front_end.error().reason});
@@ -40,14 +52,14 @@ support::expected<Configuration, ConfigError> build_configuration() {
   settings.front_end_address = *front_end;
   settings.bundle = bundle_settings();
 
-  auto version = semver::parse(build::version_text);
+  auto version = semver::parse(constants.version_text);
   if (!version) {
     return support::unexpected(
         ConfigError{std::string(messages::invalid_version), version.error().reason});
   }
-  result.package = PackageIdentity{.name = std::string(build::product_name),
+  result.package = PackageIdentity{.name = std::string(constants.product_name),
                                    .version = *version,
-                                   .authors = std::string(build::authors),
+                                   .authors = std::string(constants.authors),
                                    .description = std::string(messages::package_description),
                                    .package_name = "veltrano-ai"};
 

@@ -48,10 +48,15 @@ config::Configuration build_configuration_on_worker() {
     support::fatal(messages::config_thread_failed, std::strerror(rc));
   }
   pthread_join(thread, nullptr);
-  if (!*job.result) {
-    support::fatal(job.result->error().message, job.result->error().cause);
+  return take_configuration(std::move(*job.result));
+}
+
+config::Configuration take_configuration(
+    support::expected<config::Configuration, config::ConfigError> built) {
+  if (!built) {
+    support::fatal(built.error().message, built.error().cause);
   }
-  return std::move(**job.result);
+  return std::move(*built);
 }
 
 void start(std::unique_ptr<shell::Backend> backend) {

@@ -18,6 +18,10 @@ void assemble(shell::AppBuilder& builder);
 // stack, as the generated configuration needs; ends the process on failure.
 config::Configuration build_configuration_on_worker();
 
+// The record, or the end of the process with the build's failure line.
+config::Configuration take_configuration(
+    support::expected<config::Configuration, config::ConfigError> built);
+
 // The whole start-up; hands the main thread to the event loop for good.
 [[noreturn]] void start(std::unique_ptr<shell::Backend> backend);
 

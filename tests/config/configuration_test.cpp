@@ -61,3 +61,30 @@ TEST(Configuration, BundleSectionListsTheIconsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Configuration, ConstantTextsThatDoNotParseStopTheBuildOfTheRecord) {
+  struct Case {
+    const char* app_url;
+    const char* version;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"https://app.veltrano.ai:99999/", "1.0.1", "valid app url"},
+      {"app.veltrano.ai", "1.0.1", "valid app url"},
+      {"https://app.veltrano.ai/", "1.0", "valid package version"},
+      {"https://app.veltrano.ai/", "01.0.1", "valid package version"},
+  };
+  for (const auto& c : cases) {
+    config::BuildConstants constants = config::constants_of_build();
+    constants.app_url = c.app_url;
+    constants.version_text = c.version;
+    auto built = config::build_configuration(constants);
+    ASSERT_FALSE(built.has_value()) << c.app_url << " " << c.version;
+    EXPECT_EQ(built.error().message, c.message);
+    EXPECT_FALSE(built.error().cause.empty());
+  }
+}
+
+}  // namespace

@@ -18,3 +18,16 @@ TEST(Startup, BuildsTheConfigurationOnItsWorkerThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartupDeathTest, AnAddressThatDoesNotParseEndsWithTheValidAppUrlLine) {
+  config::BuildConstants constants = config::constants_of_build();
+  constants.app_url = "https://[::1/";
+  auto built = config::build_configuration(constants);
+  ASSERT_FALSE(built.has_value());
+  const std::string line = "^valid app url: " + built.error().cause + "\n$";
+  EXPECT_DEATH(app::take_configuration(std::move(built)), line);
+}
+
+}  // namespace
