@@ -7,6 +7,7 @@ set(VELTRANO_IDENTIFIER "ai.veltrano.app" CACHE STRING "Reverse-DNS application 
 set(VELTRANO_AUTHORS "Veltrano" CACHE STRING "Authors of the package")
 set(VELTRANO_PRODUCT_NAME "VELTRANO AI" CACHE STRING "Display name")
 set(VELTRANO_VERSION_TEXT "1.0.1" CACHE STRING "Version text, a semantic version")
+set(VELTRANO_DESCRIPTION "VELTRANO AI for Mac and Windows" CACHE STRING "Description of the package")
 set(VELTRANO_OPENER_PROGRAM "/usr/bin/xdg-open" CACHE STRING "Program that opens an address outside the application")
 set(VELTRANO_OPENER_SEPARATOR "" CACHE STRING "Argument put before the address (\"--\" for macOS open; xdg-open has none)")
 set(VELTRANO_WINDOW_TITLE_SUFFIX "" CACHE STRING "Appended to the window title (the demo build sets \" (demo)\")")
@@ -20,6 +21,24 @@ if(VELTRANO_APP_HOST STREQUAL "")
 else()
   set(VELTRANO_APP_HOST_EFFECTIVE "${VELTRANO_APP_HOST}")
 endif()
+
+
+# The bundle section: read by the packaging step (cmake/Packaging.cmake) and
+# carried in the configuration record; the running program does not use it.
+set(VELTRANO_BUNDLE_ICONS icons/32x32.png icons/128x128.png icons/128x128@2x.png
+    icons/icon.icns icons/icon.ico)
+set(VELTRANO_MINIMUM_MACOS_VERSION "10.13")
+set(VELTRANO_DMG_WINDOW_SIZE 660 400)
+set(VELTRANO_DMG_APP_POSITION 180 170)
+set(VELTRANO_DMG_APPLICATIONS_POSITION 480 170)
+
+list(JOIN VELTRANO_BUNDLE_ICONS "\", \"" VELTRANO_BUNDLE_ICONS_CXX)
+list(GET VELTRANO_DMG_WINDOW_SIZE 0 VELTRANO_DMG_WINDOW_WIDTH)
+list(GET VELTRANO_DMG_WINDOW_SIZE 1 VELTRANO_DMG_WINDOW_HEIGHT)
+list(GET VELTRANO_DMG_APP_POSITION 0 VELTRANO_DMG_APP_X)
+list(GET VELTRANO_DMG_APP_POSITION 1 VELTRANO_DMG_APP_Y)
+list(GET VELTRANO_DMG_APPLICATIONS_POSITION 0 VELTRANO_DMG_APPLICATIONS_X)
+list(GET VELTRANO_DMG_APPLICATIONS_POSITION 1 VELTRANO_DMG_APPLICATIONS_Y)
 
 configure_file(${PROJECT_SOURCE_DIR}/src/config/build_settings.hpp.in
                ${PROJECT_BINARY_DIR}/generated/config/build_settings.hpp @ONLY)

@@ -12,6 +12,9 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci -LE e2e --output-on-failure
 
+echo "== installation and the Debian package"
+VELTRANO_BUILD_DIR="$PWD/build/ci" /usr/bin/python3 -m pytest -q tests/packaging
+
 echo "== end-to-end tests (real web view under Xvfb)"
 VELTRANO_BIN="$PWD/build/ci/veltrano-ai" \
 VELTRANO_REFERENCE_BIN="$PWD/build/ci/bench-reference/webkit-reference" \

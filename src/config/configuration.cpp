@@ -12,13 +12,13 @@ namespace {
 BundleSettings bundle_settings() {
   BundleSettings bundle;
   // The first PNG of the list is the source of the default window icon.
-  bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-                  "icons/icon.ico"};
-  bundle.minimum_macos_version = "10.13";
-  bundle.disk_image_layout = {.window_width = 660,
-                              .window_height = 400,
-                              .application = {.x = 180, .y = 170},
-                              .applications_link = {.x = 480, .y = 170}};
+  bundle.icons.assign(build::bundle_icons.begin(), build::bundle_icons.end());
+  bundle.minimum_macos_version = std::string(build::minimum_macos_version);
+  bundle.disk_image_layout = {
+      .window_width = build::dmg_window_width,
+      .window_height = build::dmg_window_height,
+      .application = {.x = build::dmg_app_x, .y = build::dmg_app_y},
+      .applications_link = {.x = build::dmg_applications_x, .y = build::dmg_applications_y}};
   return bundle;
 }
 
@@ -60,7 +60,7 @@ support::expected<Configuration, ConfigError> build_configuration(const BuildCon
   result.package = PackageIdentity{.name = std::string(constants.product_name),
                                    .version = *version,
                                    .authors = std::string(constants.authors),
-                                   .description = std::string(messages::package_description),
+                                   .description = std::string(build::description),
                                    .package_name = "veltrano-ai"};
 
   result.default_window_icon = WindowIcon{.width = 32, .height = 32, .rgba = window_icon_rgba};

@@ -7,6 +7,5 @@ namespace config::messages {
 
 inline constexpr std::string_view invalid_app_url = "valid app url";
 inline constexpr std::string_view invalid_version = "valid package version";
-inline constexpr std::string_view package_description = "VELTRANO AI for Mac and Windows";
 
 }  // namespace config::messages
