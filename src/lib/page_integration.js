@@ -5,8 +5,8 @@
 // refuses and opens outside; the page itself never moves.
 (function () {
   "use strict";
-  // Captured now, before the page can replace them.
-  const pageOpen = window.open;
+  // Captured now: the page may replace its own copies later, and a routed
+  // address must still be parsed and encoded as the navigation policy expects.
   const apply = Reflect.apply;
   const encode = encodeURIComponent;
   const URLCtor = URL;
@@ -17,26 +17,42 @@
     location.href = routingPrefix + encode(address);
   }
 
+  // A javascript: address is script for this page, not a place: handed to
+  // the system opener it would start a browser and the page's own script
+  // would never run.
+  function runsInPage(address) {
+    return address.protocol === "javascript:";
+  }
+
   window.__VELTRANO_DESKTOP = true;
 
+  const pageOpen = window.open;
   window.open = function open(u) {
+    // No address, or the blank page, is the page's own business: the web
+    // view's new-window handling decides, with the arguments as given.
     if (!u || toText(u) === "about:blank") {
       return apply(pageOpen, window, arguments);
     }
     try {
-      out(new URLCtor(toText(u), location.href).href);
+      // Against the document's address, not document.baseURI: a <base>
+      // element must not change where a window-open goes.
+      const address = new URLCtor(toText(u), location.href);
+      if (!runsInPage(address)) out(address.href);
     } catch (error) {
-      // Not an address: nothing opens.
+      // Not an address: nothing opens, and the caller sees no error.
     }
     return null;
   };
 
+  // Capture phase on document: before the page's own handlers, which still
+  // run, since the event is never stopped.
   document.addEventListener(
     "click",
     function (event) {
       const target = event.target;
       if (!target || typeof target.closest !== "function") return;
       const anchor = target.closest("a[href]");
+      // A download stays with the web view's download handling.
       if (!anchor || anchor.hasAttribute("download")) return;
       let address;
       try {
@@ -44,7 +60,11 @@
       } catch (error) {
         return;
       }
-      if (address.protocol === "blob:" || address.protocol === "data:") return;
+      if (address.protocol === "blob:" || address.protocol === "data:" || runsInPage(address)) {
+        return;
+      }
+      // Serialised origins: an opaque one ("null", mailto: or tel:) never
+      // equals the page's, so such links always leave.
       if (anchor.target === "_blank" || address.origin !== location.origin) {
         event.preventDefault();
         out(address.href);
