@@ -83,7 +83,7 @@ TEST(AccessRules, GrantEachServiceExactlyItsDefaultSet) {
   }
   EXPECT_EQ(total, 109u);  // nothing outside these services
   // The shell's own version query goes by our own name only.
-  EXPECT_FALSE(rules.allowed.contains("plugin:app|tauri_version"));
+  EXPECT_FALSE(rules.allowed.contains("plugin:app|engine_version"));
   // Commands that change windows or end the application exist but are not granted.
   for (const char* id : {"plugin:window|set_size", "plugin:window|close", "plugin:window|destroy",
                          "plugin:window|set_title", "plugin:window|start_dragging",

@@ -71,8 +71,8 @@ TEST(Gate, AnswersEachSituationOfTheFailureTable) {
        "Command plugin:opener|open_url not allowed by ACL"},
       {"plugin:window|set_size", hosted, run_key, "main",
        "Command plugin:window|set_size not allowed by ACL"},
-      {"plugin:app|tauri_version", hosted, run_key, "main",
-       "Command plugin:app|tauri_version not allowed by ACL"},
+      {"plugin:app|engine_version", hosted, run_key, "main",
+       "Command plugin:app|engine_version not allowed by ACL"},
       // An unknown service is refused by the rules before any lookup.
       {"plugin:nosuch|thing", hosted, run_key, "main",
        "Command plugin:nosuch|thing not allowed by ACL"},
