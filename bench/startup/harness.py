@@ -1,0 +1,137 @@
+"""One measured launch: launch -> `load` beacon, launch -> first paint (two
+animation frames after load), PSS and RSS of the whole process tree at load,
+and CPU time and context switches during an idle window after load, for the
+whole tree and for the UI process alone. Engine-agnostic: it only needs a
+program that opens the rig's hosted address in a window."""
+
+import dataclasses
+import os
+import sys
+import time
+from typing import Sequence
+
+import page
+
+_E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/e2e")
+if _E2E not in sys.path:
+    sys.path.insert(0, _E2E)
+
+from rig import processes  # noqa: E402
+from rig.hosts import APP_HOST  # noqa: E402
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+@dataclasses.dataclass
+class Usage:
+    cpu_seconds: float
+    context_switches: int
+
+
+@dataclasses.dataclass
+class Launch:
+    load_seconds: float
+    paint_seconds: float
+    pss_mib: float
+    rss_mib: float
+    processes: dict  # program name -> PSS MiB at load
+    idle_tree: Usage | None = None
+    idle_ui: Usage | None = None
+    helpers_died: list = dataclasses.field(default_factory=list)
+
+
+def _rollup(pid: int) -> dict:
+    values = {}
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as rollup:
+            for line in rollup:
+                parts = line.split()
+                if len(parts) >= 2 and parts[0].endswith(":") and parts[1].isdigit():
+                    values[parts[0][:-1]] = int(parts[1])
+    except OSError:
+        pass
+    return values
+
+
+def usage(pid: int) -> Usage | None:
+    """CPU time (user + system) and context switches (voluntary and not) so far."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat_file:
+            stat = stat_file.read()
+        with open(f"/proc/{pid}/status") as status_file:
+            status = status_file.read()
+    except OSError:
+        return None
+    fields = stat[stat.rfind(")") + 2:].split()
+    ticks = int(fields[11]) + int(fields[12])  # utime, stime
+    switches = sum(int(line.split()[1]) for line in status.splitlines()
+                   if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+    return Usage(ticks / CLOCK_TICKS, switches)
+
+
+def tree(app) -> list[int]:
+    """The program and every helper it started, re-parented ones included."""
+    pids = {app.pid, *processes.descendants(app.pid)}
+    pids.update(pid for pid, _ in app.webkit_processes())
+    return sorted(pids)
+
+
+def _tree_usage(pids: Sequence[int]) -> dict[int, Usage]:
+    return {pid: u for pid in pids if (u := usage(pid)) is not None}
+
+
+def _difference(before: dict[int, Usage], after: dict[int, Usage], pids) -> Usage:
+    cpu, switches = 0.0, 0
+    for pid in pids:
+        if pid not in after:
+            continue
+        start = before.get(pid, Usage(0.0, 0))  # born during the window: all of it counts
+        cpu += after[pid].cpu_seconds - start.cpu_seconds
+        switches += after[pid].context_switches - start.context_switches
+    return Usage(cpu, switches)
+
+
+def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: float = 10,
+            timeout: float = 90) -> Launch:
+    """Launch argv in `session` (the rig's Session), serve it the page, take
+    the figures, close the window. idle_window 0 skips the idle figures."""
+    page.serve(session.world, APP_HOST)
+    app = session.launch(argv)
+    try:
+        world = session.world
+        is_top = lambda b: b.get("top") is True  # noqa: E731
+        load = world.wait_for_beacon(is_top, event="load", host=APP_HOST, timeout=timeout,
+                                     after=app.started, guard=app.ensure_running)
+        pids = tree(app)
+        by_name: dict[str, float] = {}
+        rss = 0.0
+        for pid in pids:
+            rollup = _rollup(pid)
+            name = processes.program_name(pid) or "?"
+            by_name[name] = by_name.get(name, 0.0) + rollup.get("Pss", 0) / 1024
+            rss += rollup.get("Rss", 0) / 1024
+        paint = world.wait_for_beacon(is_top, event="paint", host=APP_HOST, timeout=timeout,
+                                      after=app.started, guard=app.ensure_running)
+        figures = Launch(load.time - app.started, paint.time - app.started,
+                         sum(by_name.values()), rss, by_name)
+        helpers = {pid for pid, _ in app.webkit_processes()}
+        if idle_window > 0:
+            time.sleep(max(0.0, load.time + idle_delay - time.monotonic()))
+            pids = tree(app)
+            before = _tree_usage(pids)
+            time.sleep(idle_window)
+            pids = tree(app)
+            after = _tree_usage(pids)
+            figures.idle_tree = _difference(before, after, pids)
+            figures.idle_ui = _difference(before, after, [app.pid])
+        app.ensure_running()
+        alive = {pid for pid, _ in app.webkit_processes()}
+        figures.helpers_died = sorted(helpers - alive)
+        app.close()
+        try:
+            app.wait_exit(30)
+        except Exception:  # the figures stand; the launch is ended below
+            print(f"warning: {argv[0]} did not exit after its window was closed", file=sys.stderr)
+        return figures
+    finally:
+        app.kill()
