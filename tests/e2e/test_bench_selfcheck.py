@@ -1,0 +1,62 @@
+"""The start-up harness (bench/startup) measures a known program correctly:
+the bare reference program gets the page, its beacons arrive in order, the
+memory of its tree is plausible and the idle figures are taken. Fast enough
+for every CI run; the full comparison is not run here."""
+
+import os
+import pathlib
+import sys
+import time
+
+SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(SOURCE_DIR / "bench/startup"))
+
+import harness  # noqa: E402
+import page  # noqa: E402
+from rig.hosts import APP_HOST, APP_URL  # noqa: E402
+
+
+def test_cpu_and_context_switch_counters_follow_real_work():
+    before = harness.usage(os.getpid())
+    deadline = time.process_time() + 0.3
+    while time.process_time() < deadline:
+        pass
+    for _ in range(20):
+        time.sleep(0.001)  # each sleep is a voluntary switch
+    after = harness.usage(os.getpid())
+    assert 0.2 <= after.cpu_seconds - before.cpu_seconds < 5
+    assert after.context_switches - before.context_switches >= 20
+
+
+def test_page_is_realistic_size_and_beacons_load_then_paint():
+    files = page.files()
+    assert 40_000 <= sum(len(body.encode()) for _, body in files.values()) <= 60_000
+    html = files["/"][1]
+    assert "/static/app.css" in html and "/static/app.js" in html
+    script = files["/static/app.js"][1]
+    assert '"load"' in script and '"paint"' in script and "requestAnimationFrame" in script
+
+
+def test_reference_program_is_measured(rig, reference):
+    idle_window = 2
+    figures = harness.measure(rig, [reference, APP_URL], idle_delay=1, idle_window=idle_window,
+                              timeout=60)
+
+    served = {r.path for r in rig.world.requests_to(APP_HOST)}
+    assert set(page.PAGE_PATHS) <= served, served  # the harness's page, not the site's own
+    assert 0 < figures.load_seconds <= figures.paint_seconds < 60
+    names = set(figures.processes)
+    assert {os.path.basename(reference), "WebKitWebProcess", "WebKitNetworkProcess"} <= names, names
+    # A GTK + WebKit tree holds tens of MiB at least; gigabytes would be a summing fault.
+    assert 30 < figures.pss_mib < 3000
+    assert figures.pss_mib <= figures.rss_mib < 6000
+    assert all(v > 0 for v in figures.processes.values()), figures.processes
+    assert figures.idle_tree is not None and figures.idle_ui is not None
+    # No tree can use more CPU than every core for the whole window.
+    most = idle_window * (os.cpu_count() or 1) + 0.1
+    assert 0 <= figures.idle_ui.cpu_seconds <= figures.idle_tree.cpu_seconds <= most
+    assert 0 <= figures.idle_ui.context_switches <= figures.idle_tree.context_switches
+    assert figures.helpers_died == []
+    print(f"\nreference: load {figures.load_seconds:.2f} s, paint {figures.paint_seconds:.2f} s, "
+          f"PSS {figures.pss_mib:.0f} MiB, RSS {figures.rss_mib:.0f} MiB, idle tree "
+          f"{figures.idle_tree.cpu_seconds * 1000:.0f} ms / {figures.idle_tree.context_switches} cs")
