@@ -20,6 +20,7 @@ VELTRANO_BIN="$PWD/build/ci/veltrano-ai" \
 VELTRANO_REFERENCE_BIN="$PWD/build/ci/bench-reference/webkit-reference" \
 VEL_E2E_ARTIFACTS="$PWD/build/ci/e2e-artifacts" \
   /usr/bin/python3 -m pytest -q tests/e2e
+VELTRANO_BIN="$PWD/build/ci/veltrano-ai" /usr/bin/python3 -m pytest -q tests/soak
 
 echo "== unit tests under ASan + UBSan"
 cmake --preset asan >/dev/null

@@ -9,6 +9,7 @@ and a failing test leaves a screenshot and the programs' output behind."""
 import os
 import pathlib
 import shutil
+import subprocess
 import time
 
 import pytest
@@ -107,6 +108,9 @@ def _require(program: tuple[str, bool], what: str):
 def rig(request, tmp_path, xserver, world, proxy, pki, product_path, reference_path):
     world.reset()
     proxy.reset()
+    # The pointer starts in a corner, away from where the last test left it.
+    subprocess.run(["xdotool", "mousemove", "1919", "1079"],
+                   env={"DISPLAY": xserver.display, "PATH": os.environ["PATH"]}, timeout=10)
     session = Session(tmp_path, xserver.display, world, proxy, pki,
                       product_path[0], reference_path[0])
     yield session

@@ -33,7 +33,8 @@ def visible_windows(display: str, name: Optional[str] = None, pid: Optional[int]
     """Mapped top-level windows, optionally only those of one process or
     with exactly one title."""
     return [w["id"] for w in x11.top_level_windows(display)
-            if (pid is None or w["pid"] == pid) and (name is None or w["name"] == name)]
+            if not w["override_redirect"]  # popups are no windows a user manages
+            and (pid is None or w["pid"] == pid) and (name is None or w["name"] == name)]
 
 
 class App:
@@ -54,6 +55,7 @@ class App:
         self.pid = self.process.pid  # unshare and sh exec: this is the program itself
         self._seen_helpers: set[int] = set()
         self._window: Optional[int] = None
+        self.close_requests = 0
 
     # -- process ----------------------------------------------------------
     def running(self) -> bool:
@@ -67,8 +69,10 @@ class App:
             # Say whether the window went away (an exit that hangs) or not (a
             # close that was ignored): the two are different faults.
             mapped = self._window is not None and self._window in visible_windows(self.display)
-            raise TimeoutError(f"{self.argv[0]} still running {timeout}s later; its window is "
-                               f"{'still shown' if mapped else 'gone'}") from None
+            raise TimeoutError(
+                f"{self.argv[0]} still running {timeout}s later; its window {self._window} is "
+                f"{'still shown' if mapped else 'gone'}; windows on the display: "
+                f"{x11.top_level_windows(self.display)}") from None
 
     def ensure_running(self) -> None:
         """Raise, with the end of its error output, if the program has ended."""
@@ -152,6 +156,18 @@ class App:
             for key in reversed(modifiers):
                 xdotool("keyup", key, display=self.display)
 
-    def close(self):
-        """Close the window as a window manager does for the close button."""
-        x11.request_close(self.display, self.window())
+    def close(self, grace: float = 10):
+        """Close the window as a window manager does for the close button,
+        and wait for it to go. Rarely (seen with the bare reference program
+        too) the first request goes unanswered under heavy load; it is sent
+        once more after `grace` seconds, noted in `close_requests`."""
+        window = self.window()
+        x11.request_close(self.display, window)
+        self.close_requests = 1
+        gone = lambda: not self.running() or window not in self.windows()  # noqa: E731
+        try:
+            wait_until(gone, grace, "the window to close")
+        except TimeoutError:
+            print(f"warning: {self.argv[0]} ignored WM_DELETE_WINDOW for {grace}s; sending it again")
+            self.close_requests = 2
+            x11.request_close(self.display, window)

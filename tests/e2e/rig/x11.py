@@ -45,7 +45,7 @@ def normal_hints(display_name: str, window_id: int) -> dict:
 
 def top_level_windows(display_name: str) -> list[dict]:
     """Mapped top-level windows: id, pid (_NET_WM_PID), name (_NET_WM_NAME or
-    WM_NAME), in stacking order. There is no window manager, so top-level
+    WM_NAME), override_redirect (menus, tooltips), size, in stacking order. There is no window manager, so top-level
     windows are the root window's children."""
     d = display.Display(display_name)
     try:
@@ -54,7 +54,8 @@ def top_level_windows(display_name: str) -> list[dict]:
         found = []
         for window in d.screen().root.query_tree().children:
             try:
-                if window.get_attributes().map_state != X.IsViewable:
+                attributes = window.get_attributes()
+                if attributes.map_state != X.IsViewable:
                     continue
                 pid = window.get_full_property(pid_atom, X.AnyPropertyType)
                 name = window.get_full_property(name_atom, utf8)
@@ -65,8 +66,10 @@ def top_level_windows(display_name: str) -> list[dict]:
                     title = window.get_wm_name() or ""
                     if isinstance(title, bytes):
                         title = title.decode("latin-1")
+                geometry = window.get_geometry()
                 found.append({"id": window.id, "pid": int(pid.value[0]) if pid else None,
-                              "name": title})
+                              "name": title, "override_redirect": bool(attributes.override_redirect),
+                              "size": (geometry.width, geometry.height)})
             except Exception:  # the window went away while we looked
                 continue
         return found
