@@ -32,8 +32,7 @@ FRAME_PAGE = APP_URL + "page-scripts/child.html"
 LAUNCH = "the document the application opened at start"
 SAME_PAGE = "the same address, in a new document"
 SCROLL = 200  # every case scrolls its page this far before it acts
-# Opened outside at the end of each case: once the recorder has it, whatever
-# the case itself set off has been recorded too.
+# Routed at the end of a case that must open nothing (see opened_by_case).
 END_MARK = "https://outside.example/end-of-case"
 ARTIFACTS = pathlib.Path(os.environ.get("VEL_E2E_ARTIFACTS")
                          or f"/tmp/veltrano-e2e-artifacts/{time.strftime('%Y%m%d-%H%M%S')}")
@@ -69,8 +68,8 @@ RELOAD = "reload"
 @dataclasses.dataclass(frozen=True)
 class Case:
     name: str
-    start: str
-    action: object = None
+    start: str  # the page the case is loaded on, or LAUNCH
+    action: object = None  # a Click, an Open, RELOAD or nothing
     opened: tuple[str, ...] = ()  # what the recording opener gets, in order
     lands: Optional[str] = None  # the next top document; None: the page stays
     routed: Optional[bool] = None  # click cancelled by the capturing listener, before the page's
