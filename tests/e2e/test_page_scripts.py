@@ -408,6 +408,10 @@ def test_page_scripts(window, artifacts_on_failure, case):
         check_click(case, seen["clicked"])
     if "opened" in seen:
         assert (seen["opened"]["returned"], seen["opened"]["threw"]) == (case.returned, None)
+    if case.routed is False and case.cancelled is True:
+        # The opener's click script took the click; its command call went to a
+        # live bridge (which refuses it), not past a missing one.
+        assert window.eval("typeof window.__VELTRANO_BRIDGE__.invoke") == "function"
 
     if case.lands is not None:
         landed_href = href if case.lands == SAME_PAGE else case.lands
