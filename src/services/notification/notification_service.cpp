@@ -25,7 +25,7 @@ std::int32_t random_id() {
 }
 
 // {"id": integer} records of `remove_active`; read only to check them.
-json::Read<std::int64_t> read_active_entry(const Json& value) {
+json::Read<std::int32_t> read_active_entry(const Json& value) {
   if (!value.is_object()) {
     return support::unexpected(bridge::messages::invalid_type(json::describe(value), "a map"));
   }
