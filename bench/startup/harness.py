@@ -53,19 +53,30 @@ def _rollup(pid: int) -> dict:
     return values
 
 
+def _switches(status: str) -> int:
+    return sum(int(line.split()[1]) for line in status.splitlines()
+               if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+
+
 def usage(pid: int) -> Usage | None:
-    """CPU time (user + system) and context switches (voluntary and not) so far."""
+    """CPU time (user + system) and context switches (voluntary and not) so
+    far, of every thread: /proc/PID/stat sums the threads' times, but
+    /proc/PID/status counts the main thread's switches only."""
     try:
         with open(f"/proc/{pid}/stat") as stat_file:
             stat = stat_file.read()
-        with open(f"/proc/{pid}/status") as status_file:
-            status = status_file.read()
+        tasks = os.listdir(f"/proc/{pid}/task")
     except OSError:
         return None
     fields = stat[stat.rfind(")") + 2:].split()
     ticks = int(fields[11]) + int(fields[12])  # utime, stime
-    switches = sum(int(line.split()[1]) for line in status.splitlines()
-                   if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+    switches = 0
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as status_file:
+                switches += _switches(status_file.read())
+        except OSError:
+            pass  # the thread ended meanwhile
     return Usage(ticks / CLOCK_TICKS, switches)
 
 

@@ -6,6 +6,7 @@ for every CI run; the full comparison is not run here."""
 import os
 import pathlib
 import sys
+import threading
 import time
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
@@ -26,6 +27,24 @@ def test_cpu_and_context_switch_counters_follow_real_work():
     after = harness.usage(os.getpid())
     assert 0.2 <= after.cpu_seconds - before.cpu_seconds < 5
     assert after.context_switches - before.context_switches >= 20
+
+
+def test_context_switches_of_every_thread_count():
+    done, release = threading.Event(), threading.Event()
+
+    def work():
+        for _ in range(50):
+            release.wait(0.001)  # each timed-out wait is a voluntary switch
+        done.set()
+        release.wait()  # alive while measured: an ended thread's counts are gone
+    before = harness.usage(os.getpid())
+    worker = threading.Thread(target=work)
+    worker.start()
+    done.wait(10)
+    after = harness.usage(os.getpid())
+    release.set()
+    worker.join()
+    assert after.context_switches - before.context_switches >= 50  # all in the other thread
 
 
 def test_page_is_realistic_size_and_beacons_load_then_paint():
