@@ -44,8 +44,9 @@ def describe(name: str, profile: str, f: harness.Launch) -> str:
         idle = (f"  idle tree {f.idle_tree.cpu_seconds * 1000:5.0f} ms/{f.idle_tree.context_switches:5d} cs"
                 f"  UI {f.idle_ui.cpu_seconds * 1000:4.0f} ms/{f.idle_ui.context_switches:4d} cs")
     died = f"  DIED {f.helpers_died}" if f.helpers_died else ""
+    parts = ", ".join(f"{k} {v:.0f}" for k, v in sorted(f.processes.items()))
     return (f"{name:9} {profile:5} load {f.load_seconds:6.3f} s  paint {f.paint_seconds:6.3f} s  "
-            f"PSS {f.pss_mib:6.1f} MiB  RSS {f.rss_mib:6.1f} MiB{idle}{died}")
+            f"PSS {f.pss_mib:6.1f} MiB ({parts})  RSS {f.rss_mib:6.1f} MiB{idle}{died}")
 
 
 def ratio(a, b) -> str:
