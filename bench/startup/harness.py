@@ -26,6 +26,7 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 class Usage:
     cpu_seconds: float
     context_switches: int
+    by_thread: dict = dataclasses.field(default_factory=dict)  # thread id -> switches
 
 
 @dataclasses.dataclass
@@ -70,14 +71,14 @@ def usage(pid: int) -> Usage | None:
         return None
     fields = stat[stat.rfind(")") + 2:].split()
     ticks = int(fields[11]) + int(fields[12])  # utime, stime
-    switches = 0
+    by_thread = {}
     for task in tasks:
         try:
             with open(f"/proc/{pid}/task/{task}/status") as status_file:
-                switches += _switches(status_file.read())
+                by_thread[int(task)] = _switches(status_file.read())
         except OSError:
             pass  # the thread ended meanwhile
-    return Usage(ticks / CLOCK_TICKS, switches)
+    return Usage(ticks / CLOCK_TICKS, sum(by_thread.values()), by_thread)
 
 
 def tree(app) -> list[int]:
@@ -98,7 +99,10 @@ def _difference(before: dict[int, Usage], after: dict[int, Usage], pids) -> Usag
             continue
         start = before.get(pid, Usage(0.0, 0))  # born during the window: all of it counts
         cpu += after[pid].cpu_seconds - start.cpu_seconds
-        switches += after[pid].context_switches - start.context_switches
+        # Thread by thread: a thread that ended in the window takes its
+        # counts with it, and must not make the sum go down.
+        switches += sum(count - start.by_thread.get(tid, 0)
+                        for tid, count in after[pid].by_thread.items())
     return Usage(cpu, switches)
 
 

@@ -79,3 +79,22 @@ def test_reference_program_is_measured(rig, reference):
     print(f"\nreference: load {figures.load_seconds:.2f} s, paint {figures.paint_seconds:.2f} s, "
           f"PSS {figures.pss_mib:.0f} MiB, RSS {figures.rss_mib:.0f} MiB, idle tree "
           f"{figures.idle_tree.cpu_seconds * 1000:.0f} ms / {figures.idle_tree.context_switches} cs")
+
+
+def test_a_thread_that_ends_in_the_window_does_not_make_switches_negative():
+    busy, release = threading.Event(), threading.Event()
+
+    def work():
+        for _ in range(100):
+            release.wait(0.001)
+        busy.set()
+        release.wait()
+    worker = threading.Thread(target=work)
+    worker.start()
+    busy.wait(10)
+    pid = os.getpid()
+    before = {pid: harness.usage(pid)}
+    release.set()
+    worker.join()  # gone, with its 100 switches, before the window closes
+    after = {pid: harness.usage(pid)}
+    assert harness._difference(before, after, [pid]).context_switches >= 0
