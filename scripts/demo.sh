@@ -5,13 +5,16 @@
 # session: the stand-in's certificate authority is trusted only inside a
 # private mount namespace made for the demo, never system-wide.
 # This is NOT the product build: the window title says "(demo)".
+# VELTRANO_DEMO_BUILD_DIR names another build directory for the demo variant
+# (default build/demo); it is configured with the demo settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 command -v openssl >/dev/null || apt-get install -y -q openssl
-cmake --preset demo >/dev/null
-cmake --build --preset demo --target veltrano-ai
+build=${VELTRANO_DEMO_BUILD_DIR:-build/demo}
+cmake --preset demo -B "$build" >/dev/null
+cmake --build "$build" --target veltrano-ai
 
 app_host=app.veltrano.localhost
 sign_in_host=login.veltauth.localhost
@@ -31,8 +34,14 @@ cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" > "$work/bundle.crt"
 python3 demo/serve.py --port 8443 --cert "$work/server.pem" --key "$work/server.key" \
   --app-host "$app_host" --sign-in-host "$sign_in_host" &
 server_pid=$!
+# A window that opens before the server listens shows an error page instead.
+for _ in $(seq 150); do
+  kill -0 "$server_pid" 2>/dev/null || { echo "demo: the local server did not start" >&2; exit 1; }
+  (exec 3<>/dev/tcp/127.0.0.1/8443) 2>/dev/null && break
+  sleep 0.2
+done
 
-run=(build/demo/veltrano-ai)
+run=("$build/veltrano-ai")
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   scripts/install-deps.sh --tests
   run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
