@@ -237,6 +237,7 @@ def test_copy_and_paste_move_text_through_the_real_clipboard(rig, product):
     app, load = start(rig, "<p id='source' style='font-size:30px'>clipboard words 42</p>"
                            "<input id='field' autocomplete='off'>")
     click_in_page(app, load, 100, 50)  # the page has the focus
+    wait_until(lambda: page(rig, "document.hasFocus()"), 20, "the page to have the focus")
     page(rig, """(() => {
         const range = document.createRange();
         range.selectNodeContents(document.getElementById("source"));
@@ -256,6 +257,25 @@ def test_copy_and_paste_move_text_through_the_real_clipboard(rig, product):
     app.key("ctrl+x")
     wait_until(lambda: page(rig, "document.getElementById('field').value") == "", 10,
                "the field cut empty")
+
+
+def test_editing_keys_reach_the_page_before_the_menu(rig, product):
+    """A page's own editor sees Ctrl+A and Ctrl+Z and may keep them."""
+    app, load = start(rig, "<input id='field' autocomplete='off' value='kept as is'>"
+                           "<script>field.addEventListener('keydown', (e) => {"
+                           " if (e.ctrlKey && 'az'.includes(e.key)) { e.preventDefault();"
+                           " __rig.beacon('key', {key: e.key}); } })</script>")
+    click_in_page(app, load, 60, 10)
+    wait_focused(rig, "field")
+    page(rig, "field.setSelectionRange(0, 0), null")
+    app.key("ctrl+a")
+    assert rig.world.wait_for_beacon(event="key", host=APP_HOST)["key"] == "a"
+    app.key("ctrl+z")
+    wait_until(lambda: len(rig.world.beacons(host=APP_HOST, event="key")) == 2, 10,
+               "the page to see ctrl+z")
+    # The page kept both keys: nothing was selected, nothing undone.
+    assert page(rig, "[field.value, field.selectionStart, field.selectionEnd]") == [
+        "kept as is", 0, 0]
 
 
 def test_f11_puts_the_window_into_full_screen_and_back(rig, product):

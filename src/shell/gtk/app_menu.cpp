@@ -44,6 +44,38 @@ void edit(const MenuState& state, const char* webkit_command, const char* widget
   }
 }
 
+// Runs once the key or click that asked for it has been handled, so that a
+// window is never destroyed under its own event handlers.
+void after_this_event(GtkApplication* application, GtkWindow* window,
+                      void (*act)(GtkApplication*, GtkWindow*)) {
+  struct Deferred {
+    GtkApplication* application;
+    GtkWindow* window;
+    void (*act)(GtkApplication*, GtkWindow*);
+  };
+  auto* deferred = new Deferred{GTK_APPLICATION(g_object_ref(application)),
+                                window != nullptr ? GTK_WINDOW(g_object_ref(window)) : nullptr,
+                                act};
+  g_idle_add_once(
+      [](gpointer data) {
+        auto* d = static_cast<Deferred*>(data);
+        d->act(d->application, d->window);
+        if (d->window != nullptr) g_object_unref(d->window);
+        g_object_unref(d->application);
+        delete d;
+      },
+      deferred);
+}
+
+void quit_now(GtkApplication* application) {
+  GList* windows = g_list_copy(gtk_application_get_windows(application));
+  for (GList* it = windows; it != nullptr; it = it->next) {
+    gtk_window_destroy(GTK_WINDOW(it->data));
+  }
+  g_list_free(windows);
+  g_application_quit(G_APPLICATION(application));
+}
+
 void perform(Action action, const MenuState& state) {
   GtkWindow* window = key_window(state);
   switch (action) {
@@ -52,12 +84,18 @@ void perform(Action action, const MenuState& state) {
       return;
     case Action::quit:
       // Ends the run at once: no exit request is raised, so nothing can keep
-      // the application going, not even a page that is still loading.
-      g_application_quit(G_APPLICATION(state.application));
+      // the application going, not even a page that is still loading. The
+      // windows and their web views go first, as when the last one closes,
+      // so that nothing of them is left to tear down while the process exits.
+      after_this_event(state.application, nullptr,
+                       [](GtkApplication* application, GtkWindow*) { quit_now(application); });
       return;
     case Action::close_window:
       // Closing the last window ends the application as any close does.
-      if (window != nullptr) gtk_window_close(window);
+      if (window != nullptr) {
+        after_this_event(state.application, window,
+                         [](GtkApplication*, GtkWindow* closing) { gtk_window_close(closing); });
+      }
       return;
     case Action::undo:
       edit(state, WEBKIT_EDITING_COMMAND_UNDO, "text.undo");
@@ -114,6 +152,20 @@ void on_activate(GSimpleAction*, GVariant*, gpointer data) {
   perform(binding->action, *binding->state);
 }
 
+bool is_editing(Action action) {
+  switch (action) {
+    case Action::undo:
+    case Action::redo:
+    case Action::cut:
+    case Action::copy:
+    case Action::paste:
+    case Action::select_all:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void add_action(GtkApplication* application, MenuState* state, const menu::Entry& entry) {
   const std::string name(menu::action_name(entry.action));
   if (g_action_map_lookup_action(G_ACTION_MAP(application), name.c_str()) != nullptr) {
@@ -126,7 +178,11 @@ void add_action(GtkApplication* application, MenuState* state, const menu::Entry
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
   g_object_unref(action);
 
-  if (entry.accelerator) {
+  // The editing keys reach the focused widget first, as they do in a web view
+  // on macOS: a page's editor that handles Ctrl+Z or Ctrl+A itself must see
+  // the key, and WebKit performs the standard action when the page does not.
+  // The menu still shows them, and its entries act through the actions.
+  if (entry.accelerator && !is_editing(entry.action)) {
     const std::string detailed = "app." + name;
     const char* accels[] = {entry.accelerator->c_str(), nullptr};
     gtk_application_set_accels_for_action(application, detailed.c_str(), accels);
