@@ -25,6 +25,9 @@ class GtkBackend final : public Backend {
   ~GtkBackend() override = default;
 
   Result<void> init(const config::Configuration& configuration) override {
+    // The program takes no arguments, so GLib never learns its name from
+    // argv; set it, so that the window's class matches the desktop entry.
+    g_set_prgname(configuration.package.package_name.c_str());
     if (!gtk_init_check()) {
       return fail(std::string(messages::no_display));
     }
