@@ -17,7 +17,7 @@ VELTRANO_BUILD_DIR="$PWD/build/ci" /usr/bin/python3 -m pytest -q tests/packaging
 
 echo "== end-to-end tests (real web view under Xvfb)"
 VELTRANO_BIN="$PWD/build/ci/veltrano-ai" \
-VELTRANO_REFERENCE_BIN="$PWD/build/ci/bench-reference/webkit-reference" \
+VELTRANO_REFERENCE_BIN="$PWD/build/ci/webkit-reference" \
 VEL_E2E_ARTIFACTS="$PWD/build/ci/e2e-artifacts" \
   /usr/bin/python3 -m pytest -q tests/e2e
 VELTRANO_BIN="$PWD/build/ci/veltrano-ai" /usr/bin/python3 -m pytest -q tests/soak
