@@ -171,3 +171,17 @@ class App:
             print(f"warning: {self.argv[0]} ignored WM_DELETE_WINDOW for {grace}s; sending it again")
             self.close_requests = 2
             x11.request_close(self.display, window)
+            try:
+                wait_until(gone, grace, "the window to close")
+            except TimeoutError:
+                # Seen once in a hundred closes, with the bare reference
+                # program too: give the window the input focus, as a window
+                # manager would have, and ask a third time.
+                print(f"warning: {self.argv[0]} ignored WM_DELETE_WINDOW twice; focusing it and "
+                      "sending it once more")
+                self.close_requests = 3
+                try:
+                    xdotool("windowfocus", "--sync", str(window), display=self.display, timeout=10)
+                except (RuntimeError, subprocess.TimeoutExpired):
+                    pass
+                x11.request_close(self.display, window)
