@@ -1,5 +1,7 @@
 #include "shell/builtin/webview_service.hpp"
 
+#include "shell/builtin/label_argument.hpp"
+
 #include "bridge/json_reader.hpp"
 #include "shell/builtin/messages.hpp"
 
@@ -30,10 +32,8 @@ bool WebviewService::handle(Invocation& call) {
     return true;
   }
   std::string label = call.webview_label;
-  if (*question != Question::all && call.arguments.is_object() &&
-      call.arguments.contains("label")) {
-    auto named = bridge::json::argument<std::string>(call.arguments, "label", call.command,
-                                                     &bridge::json::read_string);
+  if (*question != Question::all) {
+    auto named = label_argument(call, std::move(label));
     if (!named) {
       call.responder->reject(named.error());
       return true;

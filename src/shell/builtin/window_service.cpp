@@ -1,5 +1,7 @@
 #include "shell/builtin/window_service.hpp"
 
+#include "shell/builtin/label_argument.hpp"
+
 #include <map>
 
 #include "bridge/json_reader.hpp"
@@ -59,9 +61,8 @@ bool WindowService::handle(Invocation& call) {
   // The window asked about: the "label" argument when the page names one,
   // else the calling window.
   std::string label = call.window_label;
-  if (!list && call.arguments.is_object() && call.arguments.contains("label")) {
-    auto named = bridge::json::argument<std::string>(call.arguments, "label", call.command,
-                                                     &bridge::json::read_string);
+  if (!list) {
+    auto named = label_argument(call, std::move(label));
     if (!named) {
       call.responder->reject(named.error());
       return true;
