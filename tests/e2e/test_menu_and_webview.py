@@ -56,6 +56,14 @@ def click_in_page(app, load, x, y):
     app.click(x, y + menubar_height(app, load))
 
 
+def click_in_page_and_settle(rig, app, load, x, y):
+    """A real click whose button release has reached the page too: a release
+    still on its way would undo a selection the test makes next."""
+    page(rig, "window.__clicks = 0, addEventListener('click', () => window.__clicks++, true)")
+    click_in_page(app, load, x, y)
+    wait_until(lambda: page(rig, "window.__clicks") > 0, 20, "the click in the page")
+
+
 def wait_focused(rig, element_id):
     wait_until(lambda: page(rig, "document.activeElement.id") == element_id, 20,
                f"#{element_id} to take focus")
@@ -236,8 +244,7 @@ def test_close_window_key_ends_the_process_with_0(rig, product):
 def test_copy_and_paste_move_text_through_the_real_clipboard(rig, product):
     app, load = start(rig, "<p id='source' style='font-size:30px'>clipboard words 42</p>"
                            "<input id='field' autocomplete='off'>")
-    click_in_page(app, load, 100, 50)  # the page has the focus
-    wait_until(lambda: page(rig, "document.hasFocus()"), 20, "the page to have the focus")
+    click_in_page_and_settle(rig, app, load, 100, 50)  # the page has the focus
     page(rig, """(() => {
         const range = document.createRange();
         range.selectNodeContents(document.getElementById("source"));
@@ -265,7 +272,7 @@ def test_editing_keys_reach_the_page_before_the_menu(rig, product):
                            "<script>field.addEventListener('keydown', (e) => {"
                            " if (e.ctrlKey && 'az'.includes(e.key)) { e.preventDefault();"
                            " __rig.beacon('key', {key: e.key}); } })</script>")
-    click_in_page(app, load, 60, 10)
+    click_in_page_and_settle(rig, app, load, 60, 10)
     wait_focused(rig, "field")
     page(rig, "field.setSelectionRange(0, 0), null")
     app.key("ctrl+a")
