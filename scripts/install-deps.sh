@@ -11,7 +11,7 @@ build_packages=(
 test_packages=(
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openssl
   python3 python3-pytest python3-xlib python3-dbusmock dunst
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file libbenchmark-dev
 )
 
 packages=("${build_packages[@]}")

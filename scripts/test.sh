@@ -22,6 +22,10 @@ VEL_E2E_ARTIFACTS="$PWD/build/ci/e2e-artifacts" \
   /usr/bin/python3 -m pytest -q tests/e2e
 VELTRANO_BIN="$PWD/build/ci/veltrano-ai" /usr/bin/python3 -m pytest -q tests/soak
 
+echo "== micro-benchmarks build (their figures are taken by hand: bench/README.md)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target url_bench navigation_bench gate_bench
+
 echo "== unit tests under ASan + UBSan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan

@@ -4,16 +4,28 @@ Prints figures; asserts nothing about speed. Run:
 
 performance.now() is coarsened to 1 ms in the web view, so single calls
 cannot be timed: the 10,000 sequential calls are timed in blocks of 10 and
-the median and p99 are those of the per-call time within a block."""
+the median and p99 are those of the per-call time within a block.
+
+The floor is WebKit's own share of the request transport: the same fetch,
+answered at once by the bare program webkit-scheme-floor (bench/reference),
+whose scheme handler does nothing but send a fixed answer."""
+
+import os
+import pathlib
 
 import pytest
 
 from bridge_helpers import NO_IPC_CSP
-from rig.hosts import APP_HOST
+from rig.hosts import APP_HOST, APP_URL
+
+BRIDGE_CALL = """() => window.__VELTRANO_BRIDGE__.invoke("plugin:app|version", {})"""
+# What the bridge script sends over the request transport, without the bridge.
+BARE_FETCH = """() => fetch("ipc://localhost/plugin%3Aapp%7Cversion", {method: "POST", body: "{}",
+  headers: {"Content-Type": "application/json", "Veltrano-Bridge-Key": "-"}})
+  .then((response) => response.text()).then(JSON.parse)"""
 
 MEASURE = r"""(async () => {
-  const bridge = window.__VELTRANO_BRIDGE__;
-  const call = () => bridge.invoke("plugin:app|version", {});
+  const call = CALL;
   for (let i = 0; i < 300; i++) await call();  // warm up, and settle the transport
   const calls = 10000, block = 10, perCall = [];
   const start = performance.now();
@@ -47,16 +59,40 @@ MEASURE = r"""(async () => {
 })()"""
 
 
-@pytest.mark.parametrize("transport", ["request", "message"])
-def test_round_trip_of_app_version(rig, product, transport):
-    headers = {"Content-Security-Policy": NO_IPC_CSP} if transport == "message" else {}
-    rig.world.route(APP_HOST, "/", headers=headers,
+def serve(rig, headers=None):
+    rig.world.route(APP_HOST, "/", headers=headers or {},
                     body="<!doctype html><title>bench</title><script src='/__rig/probe.js'></script>")
-    rig.launch_product()
+
+
+def measure(rig, call) -> dict:
     rig.world.wait_for_beacon(event="load", host=APP_HOST, timeout=60)
-    figures = rig.world.eval(MEASURE, host=APP_HOST, timeout=600)
-    print(f"\nbridge round trip, {transport} transport, plugin:app|version: "
+    return rig.world.eval(MEASURE.replace("CALL", call), host=APP_HOST, timeout=600)
+
+
+def report(what: str, figures: dict):
+    print(f"\n{what}: "
           f"median {figures['median']:.3f} ms, p99 {figures['p99']:.3f} ms "
           f"(per call, 1,000 blocks of 10 sequential calls), mean {figures['mean']:.3f} ms, "
           f"{figures['perSecondSequential']:.0f} calls/s sequential, "
           f"{figures['perSecondInFlight']:.0f} calls/s with 100 in flight")
+
+
+@pytest.mark.parametrize("transport", ["request", "message"])
+def test_round_trip_of_app_version(rig, product, transport):
+    headers = {"Content-Security-Policy": NO_IPC_CSP} if transport == "message" else {}
+    serve(rig, headers)
+    rig.launch_product()
+    figures = measure(rig, BRIDGE_CALL)
+    report(f"bridge round trip, {transport} transport, plugin:app|version", figures)
+
+
+def test_floor_of_the_request_transport(rig):
+    floor = os.environ.get("VELTRANO_SCHEME_FLOOR_BIN") or str(
+        pathlib.Path(os.environ.get("VELTRANO_BIN", "build/ci/veltrano-ai")).parent
+        / "webkit-scheme-floor")
+    if not os.access(floor, os.X_OK):
+        pytest.skip(f"webkit-scheme-floor is not built: {floor}")
+    serve(rig)
+    rig.launch([os.path.abspath(floor), APP_URL])
+    report("floor: the same fetch answered at once by a bare WebKit program",
+           measure(rig, BARE_FETCH))
