@@ -88,11 +88,13 @@ def tree(app) -> list[int]:
     return sorted(pids)
 
 
-def _tree_usage(pids: Sequence[int]) -> dict[int, Usage]:
+def tree_usage(pids: Sequence[int]) -> dict[int, Usage]:
+    """A snapshot of usage() for each of pids still running."""
     return {pid: u for pid in pids if (u := usage(pid)) is not None}
 
 
-def _difference(before: dict[int, Usage], after: dict[int, Usage], pids) -> Usage:
+def difference(before: dict[int, Usage], after: dict[int, Usage], pids) -> Usage:
+    """What pids used between two snapshots of tree_usage()."""
     cpu, switches = 0.0, 0
     for pid in pids:
         if pid not in after:
@@ -133,12 +135,12 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
         if idle_window > 0:
             time.sleep(max(0.0, load.time + idle_delay - time.monotonic()))
             pids = tree(app)
-            before = _tree_usage(pids)
+            before = tree_usage(pids)
             time.sleep(idle_window)
             pids = tree(app)
-            after = _tree_usage(pids)
-            figures.idle_tree = _difference(before, after, pids)
-            figures.idle_ui = _difference(before, after, [app.pid])
+            after = tree_usage(pids)
+            figures.idle_tree = difference(before, after, pids)
+            figures.idle_ui = difference(before, after, [app.pid])
         app.ensure_running()
         alive = {pid for pid, _ in app.webkit_processes()}
         figures.helpers_died = sorted(helpers - alive)

@@ -37,14 +37,14 @@ def timeline(session, argv, seconds: int) -> list[tuple[int, int]]:
                                              guard=app.ensure_running)
         cells = []
         pids = harness.tree(app)
-        before = harness._tree_usage(pids)
+        before = harness.tree_usage(pids)
         for second in range(1, seconds + 1):
             time.sleep(max(0.0, load.time + second - time.monotonic()))
             pids = harness.tree(app)
-            after = harness._tree_usage(pids)
+            after = harness.tree_usage(pids)
             helpers = [pid for pid in pids if pid != app.pid]
-            cells.append((harness._difference(before, after, helpers).context_switches,
-                          harness._difference(before, after, [app.pid]).context_switches))
+            cells.append((harness.difference(before, after, helpers).context_switches,
+                          harness.difference(before, after, [app.pid]).context_switches))
             before = after
         app.close()
         app.wait_exit(30)

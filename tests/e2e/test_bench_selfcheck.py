@@ -97,4 +97,4 @@ def test_a_thread_that_ends_in_the_window_does_not_make_switches_negative():
     release.set()
     worker.join()  # gone, with its 100 switches, before the window closes
     after = {pid: harness.usage(pid)}
-    assert harness._difference(before, after, [pid]).context_switches >= 0
+    assert harness.difference(before, after, [pid]).context_switches >= 0

@@ -92,7 +92,7 @@ def test_opener_command_is_refused_and_nothing_opens(rig, product, transport):
 def test_sign_in_page_in_the_window_is_refused_every_command(rig, product, transport):
     start(rig, transport)
     serve(rig, SIGN_IN, "/", page("sign in"), transport)
-    rig.world.eval(f"location.href = 'https://{SIGN_IN}/'; 0", host=APP_HOST)
+    rig.world.act(f"location.href = 'https://{SIGN_IN}/'", host=APP_HOST)
     rig.world.wait_for_beacon(event="load", host=SIGN_IN, timeout=30)
     everything = ("Promise.all(" + json.dumps(ALLOWED_IDS) + ".map(id => "
                   "window.__VELTRANO_BRIDGE__.invoke(id, {}).then(v => 'resolved ' + id, e => e)))")

@@ -234,7 +234,7 @@ def test_commands_answers_and_refusals(rig, product, server):
 
 def test_sign_in_page_is_refused_and_keeps_permission_default(rig, product, server):
     start(rig)
-    page(rig, "location.href = 'https://login.veltauth.io/'; true")
+    rig.world.act("location.href = 'https://login.veltauth.io/'", host=APP_HOST)
     rig.world.wait_for_beacon(event="load", host="login.veltauth.io", timeout=60)
     login = lambda script: rig.world.eval(script, host="login.veltauth.io")  # noqa: E731
     assert login("typeof Notification.requestPermission") == "function"  # the script is there
