@@ -4,11 +4,12 @@ and CPU time and context switches during an idle window after load, for the
 whole tree and for the UI process alone. Engine-agnostic: it only needs a
 program that opens the rig's hosted address in a window."""
 
+import contextlib
 import dataclasses
 import os
 import sys
 import time
-from typing import Sequence
+from typing import Iterator, Sequence
 
 import page
 
@@ -108,17 +109,35 @@ def difference(before: dict[int, Usage], after: dict[int, Usage], pids) -> Usage
     return Usage(cpu, switches)
 
 
-def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: float = 10,
-            timeout: float = 90) -> Launch:
-    """Launch argv in `session` (the rig's Session), serve it the page, take
-    the figures, close the window. idle_window 0 skips the idle figures."""
+def _is_top(beacon) -> bool:
+    return beacon.get("top") is True
+
+
+@contextlib.contextmanager
+def launched(session, argv: Sequence[str], timeout: float = 90) -> Iterator[tuple]:
+    """Serve the page, launch argv in `session` (the rig's Session) and give
+    (app, its top document's load beacon). The window is closed when the
+    block ends normally; the launch is ended in any case."""
     page.serve(session.world, APP_HOST)
     app = session.launch(argv)
     try:
-        world = session.world
-        is_top = lambda b: b.get("top") is True  # noqa: E731
-        load = world.wait_for_beacon(is_top, event="load", host=APP_HOST, timeout=timeout,
-                                     after=app.started, guard=app.ensure_running)
+        load = session.world.wait_for_beacon(_is_top, event="load", host=APP_HOST,
+                                             timeout=timeout, after=app.started,
+                                             guard=app.ensure_running)
+        yield app, load
+        app.close()
+        try:
+            app.wait_exit(30)
+        except Exception:  # the figures stand; the launch is ended below
+            print(f"warning: {argv[0]} did not exit after its window was closed", file=sys.stderr)
+    finally:
+        app.kill()
+
+
+def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: float = 10,
+            timeout: float = 90) -> Launch:
+    """One launch of argv with its figures. idle_window 0 skips the idle figures."""
+    with launched(session, argv, timeout) as (app, load):
         pids = tree(app)
         by_name: dict[str, float] = {}
         rss = 0.0
@@ -127,8 +146,9 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
             name = processes.program_name(pid) or "?"
             by_name[name] = by_name.get(name, 0.0) + rollup.get("Pss", 0) / 1024
             rss += rollup.get("Rss", 0) / 1024
-        paint = world.wait_for_beacon(is_top, event="paint", host=APP_HOST, timeout=timeout,
-                                      after=app.started, guard=app.ensure_running)
+        paint = session.world.wait_for_beacon(_is_top, event="paint", host=APP_HOST,
+                                              timeout=timeout, after=app.started,
+                                              guard=app.ensure_running)
         figures = Launch(load.time - app.started, paint.time - app.started,
                          sum(by_name.values()), rss, by_name)
         helpers = {pid for pid, _ in app.webkit_processes()}
@@ -144,11 +164,4 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
         app.ensure_running()
         alive = {pid for pid, _ in app.webkit_processes()}
         figures.helpers_died = sorted(helpers - alive)
-        app.close()
-        try:
-            app.wait_exit(30)
-        except Exception:  # the figures stand; the launch is ended below
-            print(f"warning: {argv[0]} did not exit after its window was closed", file=sys.stderr)
-        return figures
-    finally:
-        app.kill()
+    return figures

@@ -23,21 +23,14 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(SOURCE_DIR / "tests/e2e"))
 
 import harness  # noqa: E402
-import page  # noqa: E402
-from rig.hosts import APP_HOST, APP_URL  # noqa: E402
+from rig.hosts import APP_URL  # noqa: E402
 from rig.measure import standalone_world  # noqa: E402
 
 
 def timeline(session, argv, seconds: int) -> list[tuple[int, int]]:
-    page.serve(session.world, APP_HOST)
-    app = session.launch(argv)
-    try:
-        load = session.world.wait_for_beacon(lambda b: b.get("top") is True, event="load",
-                                             host=APP_HOST, timeout=90, after=app.started,
-                                             guard=app.ensure_running)
+    with harness.launched(session, argv) as (app, load):
         cells = []
-        pids = harness.tree(app)
-        before = harness.tree_usage(pids)
+        before = harness.tree_usage(harness.tree(app))
         for second in range(1, seconds + 1):
             time.sleep(max(0.0, load.time + second - time.monotonic()))
             pids = harness.tree(app)
@@ -46,11 +39,7 @@ def timeline(session, argv, seconds: int) -> list[tuple[int, int]]:
             cells.append((harness.difference(before, after, helpers).context_switches,
                           harness.difference(before, after, [app.pid]).context_switches))
             before = after
-        app.close()
-        app.wait_exit(30)
-        return cells
-    finally:
-        app.kill()
+    return cells
 
 
 def main() -> int:
