@@ -10,6 +10,7 @@ set(VELTRANO_VERSION_TEXT "1.0.1" CACHE STRING "Version text, a semantic version
 set(VELTRANO_DESCRIPTION "VELTRANO AI for Mac and Windows" CACHE STRING "Description of the package")
 set(VELTRANO_OPENER_PROGRAM "/usr/bin/xdg-open" CACHE STRING "Program that opens an address outside the application")
 set(VELTRANO_OPENER_SEPARATOR "" CACHE STRING "Argument put before the address (\"--\" for macOS open; xdg-open has none)")
+set(VELTRANO_OUTSIDE_SCHEMES "https;http;mailto;tel" CACHE STRING "Schemes of the addresses opened outside the application (lower case, no colon); every other address is dropped")
 set(VELTRANO_WINDOW_TITLE_SUFFIX "" CACHE STRING "Appended to the window title (the demo build sets \" (demo)\")")
 
 if(VELTRANO_APP_HOST STREQUAL "")
@@ -32,6 +33,8 @@ set(VELTRANO_DMG_WINDOW_SIZE 660 400)
 set(VELTRANO_DMG_APP_POSITION 180 170)
 set(VELTRANO_DMG_APPLICATIONS_POSITION 480 170)
 
+string(TOLOWER "${VELTRANO_OUTSIDE_SCHEMES}" VELTRANO_OUTSIDE_SCHEMES_LOWER)
+list(JOIN VELTRANO_OUTSIDE_SCHEMES_LOWER "\", \"" VELTRANO_OUTSIDE_SCHEMES_CXX)
 list(JOIN VELTRANO_BUNDLE_ICONS "\", \"" VELTRANO_BUNDLE_ICONS_CXX)
 list(GET VELTRANO_DMG_WINDOW_SIZE 0 VELTRANO_DMG_WINDOW_WIDTH)
 list(GET VELTRANO_DMG_WINDOW_SIZE 1 VELTRANO_DMG_WINDOW_HEIGHT)

@@ -1,12 +1,16 @@
-// libFuzzer target: decoding link-routing addresses. Any input must decode
-// without a crash to valid UTF-8, and the decoder must agree with an
-// independent percent-encoding of its own output.
+// libFuzzer target: decoding link-routing addresses and choosing what may
+// leave the application. Any input must decode without a crash to valid
+// UTF-8, the decoder must agree with an independent percent-encoding of its
+// own output, and whatever goes out is a listed address within the length
+// limit that reads back as itself.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "lib/link_routing.hpp"
+#include "services/opener/outside_address.hpp"
+#include "url/url.hpp"
 
 namespace {
 
@@ -46,6 +50,23 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+const std::string kSchemes[] = {"https", "http", "mailto", "tel"};
+
+void check_outside(std::string_view text) {
+  const auto out = services::opener::outside_address(text, kSchemes);
+  if (!out) return;
+  check(out->size() <= services::opener::kMaxOutsideAddressBytes);
+  // Printable ASCII only: nothing a handler could read as an end of line, a
+  // NUL that ends the argument, or a leading option.
+  for (char c : *out) check(c >= 0x20 && c < 0x7F);
+  check(!out->starts_with('-'));
+  const auto again = url::Url::parse(*out);
+  check(again.has_value() && again->href() == *out);
+  bool listed = false;
+  for (const std::string& scheme : kSchemes) listed = listed || again->scheme() == scheme;
+  check(listed);
+}
+
 std::string percent_encode_every_byte(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -68,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string target = app::decode_routed_target(input);
   check(is_valid_utf8(target));
+  check_outside(target);
+  check_outside(input);
 
   // Valid UTF-8 is read back unchanged, so the repair is idempotent.
   check(app::utf8_with_replacement(target) == target);

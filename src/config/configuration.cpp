@@ -46,11 +46,12 @@ support::expected<Configuration, ConfigError> build_configuration(const BuildCon
 
   auto front_end = url::Url::parse(constants.app_url);
   if (!front_end) {
-    return support::unexpected(ConfigError{std::string(messages::invalid_app_url),
-                                           front_end.error().reason});
+    return support::unexpected(
+        ConfigError{std::string(messages::invalid_app_url), front_end.error().reason});
   }
   settings.front_end_address = *front_end;
   settings.bundle = bundle_settings();
+  settings.outside_schemes.assign(build::outside_schemes.begin(), build::outside_schemes.end());
 
   auto version = semver::parse(constants.version_text);
   if (!version) {

@@ -13,8 +13,8 @@ inline constexpr std::string_view LINK_ROUTING_PREFIX = "veltrano-open:";
 
 // The target of a link-routing address, given the address's serialisation:
 // every leading "veltrano-open:" removed, "%XX" escapes (either case) decoded
-// and the bytes read as UTF-8. The result is always valid UTF-8; it is not
-// parsed as an address, since the opener takes any text.
+// and the bytes read as UTF-8. The result is always valid UTF-8 but may be
+// any text: the opener decides what of it may leave the application.
 std::string decode_routed_target(std::string_view serialization);
 
 // Lenient percent-decoding: "%" and two hexadecimal digits become that byte;

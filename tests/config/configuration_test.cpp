@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "config/configuration.hpp"
 
 namespace {
@@ -63,6 +66,13 @@ TEST(Configuration, BundleSectionListsTheIconsInOrder) {
 }  // namespace
 
 namespace {
+
+TEST(Configuration, ListsTheSchemesThatMayBeOpenedOutside) {
+  auto built = config::build_configuration();
+  ASSERT_TRUE(built.has_value());
+  EXPECT_EQ(built->settings.outside_schemes,
+            (std::vector<std::string>{"https", "http", "mailto", "tel"}));
+}
 
 TEST(Configuration, ConstantTextsThatDoNotParseStopTheBuildOfTheRecord) {
   struct Case {

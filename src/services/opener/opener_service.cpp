@@ -5,17 +5,16 @@
 
 namespace services::opener {
 
-std::optional<std::string_view> OpenerService::page_script() const {
-  return scripts::opener_click;
-}
+std::optional<std::string_view> OpenerService::page_script() const { return scripts::opener_click; }
 
 support::expected<void, std::string> OpenerService::setup(shell::ServiceContext& context) {
-  opener_.emplace(opener_settings_of_build(), context.child_reaper());
+  opener_.emplace(context.configuration().settings.outside_schemes, OpenLimitSettings{},
+                  &TokenBucket::Clock::now, opener_settings_of_build(), context.child_reaper());
   return {};
 }
 
-void OpenerService::open_outside(std::string text) const {
-  if (opener_) opener_->open_outside(std::move(text));
+void OpenerService::open_outside(std::string_view text) const {
+  if (opener_) opener_->open_outside(text);
 }
 
 }  // namespace services::opener

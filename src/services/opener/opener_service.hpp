@@ -3,11 +3,10 @@
 // commands exist but no page is granted them.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "services/opener/outside_opener.hpp"
+#include "services/opener/limited_opener.hpp"
 #include "shell/service.hpp"
 
 namespace services::opener {
@@ -18,11 +17,12 @@ class OpenerService final : public shell::Service {
   std::optional<std::string_view> page_script() const override;
   support::expected<void, std::string> setup(shell::ServiceContext& context) override;
 
-  // Hands `text` to the system's opener; the result is dropped.
-  void open_outside(std::string text) const;
+  // Hands `text` to the system's opener within the limits of LimitedOpener;
+  // the result, and every drop, is silent.
+  void open_outside(std::string_view text) const;
 
  private:
-  std::optional<OutsideOpener> opener_;
+  std::optional<LimitedOpener> opener_;
 };
 
 }  // namespace services::opener

@@ -25,6 +25,7 @@
 #include "services/opener/messages.hpp"
 #include "services/opener/wait_status.hpp"
 #include "shell/child_reaper.hpp"
+#include "thread_reaper.hpp"
 
 namespace {
 
@@ -37,25 +38,7 @@ namespace messages = services::opener::messages;
 const std::string kRecordingOpener =
     std::string(VEL_SOURCE_DIR) + "/tests/services/opener/recording_opener.sh";
 
-// Reaps each child on a thread of its own: a real reaper that needs no main
-// loop, so the asynchronous path runs here as it does in the application.
-class ThreadReaper final : public shell::ChildReaper {
- public:
-  void watch(pid_t pid, std::function<void(int)> on_exit) override {
-    ++watched;
-    threads_.emplace_back([pid, on_exit = std::move(on_exit)] {
-      int wait_status = 0;
-      while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-      }
-      on_exit(wait_status);
-    });
-  }
-  void join_all() { threads_.clear(); }
-  int watched = 0;
-
- private:
-  std::vector<std::jthread> threads_;
-};
+using opener_test::ThreadReaper;
 
 // A private folder and the record the recording opener writes into it.
 class OutsideOpenerTest : public testing::Test {

@@ -1,0 +1,25 @@
+#include "services/opener/outside_address.hpp"
+
+#include <algorithm>
+
+#include "url/url.hpp"
+
+namespace services::opener {
+
+std::optional<std::string> outside_address(std::string_view text,
+                                           std::span<const std::string> schemes) {
+  // Checked before parsing too, so that a huge text costs no parse.
+  if (text.size() > kMaxOutsideAddressBytes) return std::nullopt;
+  // No base: a bare path or any other relative text is no address here.
+  const auto address = url::Url::parse(text);
+  if (!address) return std::nullopt;
+  if (std::find(schemes.begin(), schemes.end(), address->scheme()) == schemes.end()) {
+    return std::nullopt;
+  }
+  // Percent-encoding can make the serialisation up to three times longer.
+  std::string serialization = address->href();
+  if (serialization.size() > kMaxOutsideAddressBytes) return std::nullopt;
+  return serialization;
+}
+
+}  // namespace services::opener
