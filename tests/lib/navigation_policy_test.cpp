@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/build_settings.hpp"
+#include "shell/navigation_admission.hpp"
 #include "url/url.hpp"
 
 namespace {
@@ -141,6 +142,44 @@ TEST(NavigationPolicy, RefusesWithoutAnOpener) {
   const app::NavigationPolicy policy(kRules, nullptr);
   EXPECT_FALSE(policy.allow_navigation(parse("https://example.com/")));
   EXPECT_TRUE(policy.allow_navigation(parse("https://app.veltrano.ai/")));
+}
+
+// The address text as the web view reports it, through the policy: what our
+// parser cannot read is refused before the policy is asked, and nothing is
+// opened outside for it, whatever the web view's own parser made of it.
+TEST(NavigationPolicy, AddressesThatDoNotParseAreRefused) {
+  std::vector<std::string> opened;
+  const app::NavigationPolicy policy(kRules, [&](std::string text) { opened.push_back(text); });
+  int asked = 0;
+  const shell::NavigationHandler handler = [&](const url::Url& to) {
+    ++asked;
+    return policy.allow_navigation(to);
+  };
+  struct Case {
+    const char* text;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {nullptr, false},
+      {"", false},
+      {"app.veltrano.ai/", false},
+      {"/chat", false},
+      {"https://app.veltrano.ai:99999/", false},
+      {"https://app^veltrano.ai/", false},
+      {"https://[::1.2.3]/", false},
+      {"https://app.veltrano.ai.09/", false},
+      {"https://app.veltrano.ai/", true},
+      {"about:blank", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
+    EXPECT_EQ(shell::admit_navigation(c.text, handler), c.allowed);
+  }
+  EXPECT_EQ(asked, 2) << "only the addresses that parse reach the policy";
+  EXPECT_TRUE(opened.empty());
+  // Without a handler only what parses goes.
+  EXPECT_TRUE(shell::admit_navigation("https://example.com/", nullptr));
+  EXPECT_FALSE(shell::admit_navigation("https://exa mple.com/", nullptr));
 }
 
 }  // namespace

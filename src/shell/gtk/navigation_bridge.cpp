@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "url/url.hpp"
+#include "shell/navigation_admission.hpp"
 
 namespace shell::gtk {
 
@@ -22,10 +22,7 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
   auto* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const char* uri = webkit_uri_request_get_uri(request);
-  auto address = url::Url::parse(uri != nullptr ? uri : "");
-  // An address that does not parse is let through without asking.
-  if (!address || !*handler || (*handler)(*address)) {
+  if (admit_navigation(webkit_uri_request_get_uri(request), *handler)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
