@@ -18,6 +18,9 @@ inline constexpr std::string_view channel_delivery_function = "__VELTRANO_CHANNE
 inline constexpr std::string_view message_handler_name = "veltranoBridge";
 // Header of the request transport that carries the key.
 inline constexpr std::string_view key_header = "Veltrano-Bridge-Key";
+// Status of the request transport's answer to a call that gets no reply (a
+// wrong key): the page script leaves that call's promise unsettled.
+inline constexpr unsigned unanswered_status = 403;
 
 // The embedded script text, key placeholder and all.
 std::string_view bridge_script_template();

@@ -79,6 +79,8 @@
     return new PromiseCtor(function (resolve, reject) {
       apply(then, apply(pageFetch, window, [endpoint + encode(toText(command)), init]), [
         function (response) {
+          // The native side's answer to a call that gets no reply.
+          if (response.status === 403) return;
           apply(then, apply(responseText, response, []), [function (text) {
             const value = text === "" ? null : parse(text);
             if (response.ok) resolve(value); else reject(value);

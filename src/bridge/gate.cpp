@@ -4,14 +4,18 @@
 
 #include "bridge/access.hpp"
 #include "bridge/identifier.hpp"
+#include "bridge/line_limiter.hpp"
 #include "bridge/messages.hpp"
 #include "bridge/origin.hpp"
 
 namespace bridge {
 
 void report_to_stderr(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
+  static LineLimiter limiter([](std::string_view text) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+  });
+  limiter.report(line);
 }
 
 Gate::Gate(BridgeKey key, const config::AccessRules& rules, std::optional<url::Url> front_end,
@@ -21,16 +25,19 @@ Gate::Gate(BridgeKey key, const config::AccessRules& rules, std::optional<url::U
       front_end_(std::move(front_end)),
       report_(std::move(report)) {}
 
+bool Gate::admits_key(std::string_view key) const {
+  if (key_.matches(key)) return true;
+  // Neither key goes into the line: the page's could be the real one
+  // mistyped by a single character.
+  report_(messages::key_mismatch);
+  return false;
+}
+
 Verdict Gate::judge(const Call& call) const {
   const CallOrigin origin =
       front_end_ ? judge_origin(call.page_address, *front_end_) : CallOrigin::unknown();
 
-  if (!key_.matches(call.key)) {
-    // Neither key goes into the line: the page's could be the real one
-    // mistyped by a single character.
-    report_(messages::key_mismatch);
-    return Unanswered{};
-  }
+  if (!admits_key(call.key)) return Unanswered{};
 
   // The rules and the key are never written after start-up, so reading them
   // here needs no lock.

@@ -31,7 +31,9 @@ struct Admitted {
 };
 using Verdict = std::variant<Unanswered, Refused, Admitted>;
 
-// Where the one key-mismatch line goes; standard error in the application.
+// Where the key-mismatch line goes; standard error in the application,
+// through one limiter for the whole process, since any frame can send
+// calls with a wrong key as fast as it likes.
 using ReportLine = std::function<void(std::string_view line)>;
 void report_to_stderr(std::string_view line);
 
@@ -43,6 +45,9 @@ class Gate {
        ReportLine report = &report_to_stderr);
 
   Verdict judge(const Call& call) const;
+  // Whether `key` is this run's key; a mismatch is reported as judge() does.
+  // Lets a transport refuse a call before it reads the call's body.
+  bool admits_key(std::string_view key) const;
 
   const std::optional<url::Url>& front_end() const { return front_end_; }
 

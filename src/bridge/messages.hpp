@@ -1,6 +1,8 @@
 // The command bridge's refusal and argument-error texts, as pages read them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,5 +30,14 @@ std::string missing_field(std::string_view field);
 // One line on standard error; carries neither key.
 inline constexpr std::string_view key_mismatch =
     "page command refused: the bridge key does not match this run's key";
+// Written once a flood of such lines has been cut short.
+inline std::string lines_left_out(std::uint64_t count) {
+  return "page command refused: " + std::to_string(count) +
+         " more bridge key mismatches left out of this log";
+}
+// Refusals of a request that the request transport will not read.
+inline constexpr std::string_view request_not_json =
+    "the bridge takes its arguments as an application/json request body";
+std::string request_too_large(std::size_t limit);
 
 }  // namespace bridge::messages

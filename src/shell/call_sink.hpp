@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "bridge/call.hpp"
 #include "shell/invocation.hpp"
@@ -14,5 +15,10 @@ namespace shell {
 // a call that must go unanswered simply never is.
 using CallSink =
     std::function<void(bridge::Call call, std::shared_ptr<Responder> responder, ChannelSender)>;
+
+// Whether `key` is this run's bridge key; reports a mismatch. Lets a
+// transport refuse a call before it touches the call's data. May be called
+// from any thread.
+using KeyCheck = std::function<bool(std::string_view key)>;
 
 }  // namespace shell

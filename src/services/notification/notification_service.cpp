@@ -8,6 +8,7 @@
 #include "services/notification/messages.hpp"
 #include "services/notification/notification_options.hpp"
 #include "services/notification/notification_script.hpp"
+#include "services/notification/payload_bounds.hpp"
 #include "shell/app.hpp"
 
 namespace services::notification {
@@ -113,7 +114,7 @@ void NotificationService::notify(shell::Invocation& call) {
       }
     };
   }
-  center_->show(std::move(shown), std::move(on_outcome));
+  center_->show(bounded(std::move(shown)), std::move(on_outcome));
   call.responder->resolve(nullptr);
 }
 

@@ -2,11 +2,16 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "bridge/bridge_script.hpp"
+#include "bridge/request_decoder.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/ipc_bridge_link.hpp"
 #include "shell/gtk/ipc_main_thread.hpp"
@@ -48,35 +53,29 @@ void answer(WebKitURISchemeRequest* request, guint status, const std::string& bo
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-void give_up(WebKitURISchemeRequest* request) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "the page went away");
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+// Finishes a call that must get no answer (a wrong key) at once: the page
+// script leaves the promise of this status unsettled, and the native side
+// holds nothing for it. A frame without our script gets an empty refusal.
+void leave_unanswered(WebKitURISchemeRequest* request) {
+  answer(request, bridge::unanswered_status, "");
 }
 
 // Answers one request once, from any thread; the answer is sent on the
-// main thread. Dropped unanswered (a wrong key), it keeps the request open
-// until its document goes away.
+// main thread.
 class RequestResponder final : public Responder {
  public:
-  RequestResponder(std::shared_ptr<BridgeLink> link, WebKitURISchemeRequest* request)
-      : link_(std::move(link)),
-        request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))),
-        generation_(link_->generation) {}
+  explicit RequestResponder(WebKitURISchemeRequest* request)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
 
   // The last reference goes on the main thread: WebKit objects are not
-  // for other threads.
+  // for other threads. A call dropped without an answer is finished now
+  // with the answer that the page script never settles: nothing of it is
+  // held until the document goes.
   ~RequestResponder() override {
     const bool answered = answered_.exchange(true);
-    post_to_main([link = link_, request = request_, generation = generation_, answered] {
-      if (answered) {
-        g_object_unref(request);
-        return;
-      }
-      link->hold_unanswered(generation, [request] {
-        give_up(request);
-        g_object_unref(request);
-      });
+    post_to_main([request = request_, answered] {
+      if (!answered) leave_unanswered(request);
+      g_object_unref(request);
     });
   }
 
@@ -94,9 +93,7 @@ class RequestResponder final : public Responder {
     });
   }
 
-  std::shared_ptr<BridgeLink> link_;
   WebKitURISchemeRequest* request_;  // one reference, released by the last task
-  std::uint64_t generation_;
   std::atomic<bool> answered_{false};
 
  public:
@@ -104,64 +101,68 @@ class RequestResponder final : public Responder {
   RequestResponder& operator=(const RequestResponder&) = delete;
 };
 
-std::string read_body(WebKitURISchemeRequest* request) {
+// At most `limit` + 1 bytes: enough to tell that a body is too large.
+std::string read_body(WebKitURISchemeRequest* request, std::size_t limit) {
   std::string body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (stream == nullptr) return body;
   char buffer[16384];
-  for (;;) {
+  while (body.size() <= limit) {
+    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - body.size());
     gsize read = 0;
-    if (!g_input_stream_read_all(stream, buffer, sizeof buffer, &read, nullptr, nullptr) ||
-        read == 0) {
+    if (!g_input_stream_read_all(stream, buffer, wanted, &read, nullptr, nullptr) || read == 0) {
       break;
     }
     body.append(buffer, read);
-    if (read < sizeof buffer) break;
+    if (read < wanted) break;
   }
   g_object_unref(stream);
   return body;
 }
 
-std::string header(SoupMessageHeaders* headers, const char* name) {
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
   const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
-  return value != nullptr ? value : "";
-}
-
-// "/plugin%3Aapp%7Cversion" -> "plugin:app|version"
-std::string command_of(WebKitURISchemeRequest* request) {
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  if (path == nullptr) return "";
-  const char* start = path[0] == '/' ? path + 1 : path;
-  g_autofree char* decoded = g_uri_unescape_string(start, nullptr);
-  return decoded != nullptr ? decoded : "";
+  if (value == nullptr) return std::nullopt;
+  return std::string_view(value);
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer /*data*/) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   auto link = view != nullptr ? BridgeLink::of(view) : nullptr;
-  const std::string method = webkit_uri_scheme_request_get_http_method(request) != nullptr
-                                 ? webkit_uri_scheme_request_get_http_method(request)
-                                 : "";
-  if (method == "OPTIONS") {
-    answer(request, status_no_content, "");
-    return;
-  }
-  if (method != "POST" || !link || !link->sink) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const bridge::RequestHead head{
+      .method = method != nullptr ? method : "",
+      .path = path != nullptr ? path : "",
+      .origin = header(headers, "Origin"),
+      .key = header(headers, std::string(bridge::key_header).c_str()),
+      .content_type = header(headers, "Content-Type"),
+  };
+  if (head.method != "OPTIONS" && (!link || !link->sink || !link->key_matches)) {
     answer(request, status_wrong_method, "\"the bridge takes POST requests from its web views\"");
     return;
   }
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  bridge::Call call;
-  call.identifier = command_of(request);
-  call.arguments = nlohmann::json::parse(read_body(request), nullptr, false);
-  if (call.arguments.is_discarded()) call.arguments = nlohmann::json();
-  // WebKit sets Origin to the calling frame's origin; page script cannot.
-  call.page_address = header(headers, "Origin");
-  call.window_label = link->window_label;
-  call.webview_label = link->webview_label;
-  call.key = header(headers, std::string(bridge::key_header).c_str());
-  link->sink(std::move(call), std::make_shared<RequestResponder>(link, request),
-             link->channel_sender());
+  static const bridge::KeyCheck no_key = [](std::string_view) { return false; };
+  bridge::RequestOutcome outcome = bridge::decode_request(
+      head, link ? link->key_matches : no_key,
+      [request](std::size_t limit) { return read_body(request, limit); },
+      bridge::RequestLabels{link ? link->window_label : "", link ? link->webview_label : ""});
+
+  if (std::holds_alternative<bridge::request::Preflight>(outcome)) {
+    answer(request, status_no_content, "");
+  } else if (std::holds_alternative<bridge::request::WrongMethod>(outcome)) {
+    answer(request, status_wrong_method, "\"the bridge takes POST requests from its web views\"");
+  } else if (std::holds_alternative<bridge::request::Unanswered>(outcome)) {
+    leave_unanswered(request);
+  } else if (auto* refused = std::get_if<bridge::request::Refused>(&outcome)) {
+    answer(request, status_refused,
+           nlohmann::json(refused->text)
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  } else {
+    link->sink(std::get<bridge::Call>(std::move(outcome)),
+               std::make_shared<RequestResponder>(request), link->channel_sender());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "bridge/request_decoder.hpp"
+
+#include <cctype>
+
+#include "bridge/messages.hpp"
+
+namespace bridge {
+
+namespace {
+
+constexpr std::string_view json_media_type = "application/json";
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = hex_value(text[i + 1]);
+      const int low = hex_value(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+bool is_json_content_type(std::string_view value) {
+  const std::size_t parameters = value.find(';');
+  return equals_ignoring_case(trim(value.substr(0, parameters)), json_media_type);
+}
+
+RequestOutcome decode_request(const RequestHead& head, const KeyCheck& key_matches,
+                              const BodyReader& read_body, RequestLabels labels) {
+  if (head.method == "OPTIONS") return request::Preflight{};
+  if (head.method != "POST") return request::WrongMethod{};
+  // Before anything of the body: a frame without the key cannot send it as
+  // a header in a no-cors request, so the bodies that the web view cannot
+  // hand over (a Blob, a FormData with a file) never get this far from it.
+  if (!head.key || !key_matches(*head.key)) return request::Unanswered{};
+  if (!head.content_type || !is_json_content_type(*head.content_type)) {
+    return request::Refused{std::string(messages::request_not_json)};
+  }
+
+  std::string body = read_body(max_request_body_bytes);
+  if (body.size() > max_request_body_bytes) {
+    return request::Refused{messages::request_too_large(max_request_body_bytes)};
+  }
+
+  Call call;
+  std::string_view path = head.path;
+  if (path.starts_with('/')) path.remove_prefix(1);
+  call.identifier = percent_decode(path);
+  // Nesting and size of the arguments are bounded once the JSON bounds of
+  // the message transport exist for both: the hook is this parse.
+  call.arguments = nlohmann::json::parse(body, nullptr, false);
+  if (call.arguments.is_discarded()) call.arguments = nlohmann::json();
+  call.page_address = head.origin ? std::string(*head.origin) : std::string();
+  call.window_label = std::move(labels.window_label);
+  call.webview_label = std::move(labels.webview_label);
+  call.key = std::string(*head.key);
+  return call;
+}
+
+}  // namespace bridge

@@ -1,0 +1,75 @@
+// Turning one request of the bridge's own URL scheme into a Call, in an
+// order that keeps page data untouched until the caller has shown the key:
+// method, key, content type, then the body (read once, up to a cap), then
+// the identifier and the arguments. Every platform's request transport
+// goes through here; it only reads the request's parts for it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "bridge/call.hpp"
+
+namespace bridge {
+
+// The largest request body the bridge reads. A notification with a long
+// text fits many times over; more than this is refused before parsing.
+inline constexpr std::size_t max_request_body_bytes = std::size_t{4} << 20;
+
+// The request's parts as the web view hands them over; a header the request
+// does not carry is nullopt.
+struct RequestHead {
+  std::string_view method;
+  // The address's path, still percent-encoded: "/plugin%3Aapp%7Cversion".
+  std::string_view path;
+  // Set by the web view to the calling frame's origin; page script cannot.
+  std::optional<std::string_view> origin;
+  std::optional<std::string_view> key;
+  std::optional<std::string_view> content_type;
+};
+
+namespace request {
+// A CORS preflight: answered empty, with the CORS headers.
+struct Preflight {};
+// Anything but POST or OPTIONS.
+struct WrongMethod {};
+// A missing or wrong key: the page must see no answer, and the transport
+// must keep nothing for it.
+struct Unanswered {};
+// Refused with this text before any service sees it.
+struct Refused {
+  std::string text;
+};
+}  // namespace request
+
+using RequestOutcome = std::variant<request::Preflight, request::WrongMethod, request::Unanswered,
+                                    request::Refused, Call>;
+
+// Whether the presented key is this run's (reporting a mismatch itself).
+using KeyCheck = std::function<bool(std::string_view key)>;
+// Reads the body, at most `limit` bytes plus one so that an oversized body
+// shows; called at most once, and only for a caller with the key.
+using BodyReader = std::function<std::string(std::size_t limit)>;
+
+struct RequestLabels {
+  std::string window_label;
+  std::string webview_label;
+};
+
+RequestOutcome decode_request(const RequestHead& head, const KeyCheck& key_matches,
+                              const BodyReader& read_body, RequestLabels labels);
+
+// "plugin%3Aapp%7Cversion" -> "plugin:app|version". Every "%XX" becomes its
+// byte, NUL included, so that a refusal can name the identifier whole; a
+// "%" without two hex digits stays as it is.
+std::string percent_decode(std::string_view text);
+
+// Whether a Content-Type value is JSON: "application/json", in any case,
+// with or without parameters.
+bool is_json_content_type(std::string_view value);
+
+}  // namespace bridge

@@ -1,0 +1,86 @@
+// Bounds on a page's notification before it reaches the desktop.
+#include "services/notification/payload_bounds.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace services::notification;
+
+TEST(PayloadBounds, CutsOnlyBetweenWholeCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t max;
+    std::string expected;
+  };
+  const std::string euro = "\xE2\x82\xAC";      // 3 bytes
+  const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes
+  const Case cases[] = {
+      {"abc", 3, "abc"},      {"abcd", 3, "abc"},
+      {"a" + euro, 3, "a"},   {"a" + euro, 4, "a" + euro},
+      {"ab" + face, 5, "ab"}, {face + face, 7, face},
+      {face, 0, ""},          {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(cut_utf8(c.text, c.max), c.expected);
+  }
+}
+
+TEST(PayloadBounds, OnlyThemeStyleNamesAreSounds) {
+  for (std::string_view sound :
+       {"message-new-instant", "bell", "x", "a.b-2", "0", "NSUserNotificationDefaultSoundName"}) {
+    EXPECT_TRUE(is_sound_name(sound)) << sound;
+  }
+  const std::string_view unsound[] = {"",
+                                      "../../../../etc/passwd",
+                                      "/usr/share/sounds/x.oga",
+                                      "..",
+                                      ".hidden",
+                                      "-x",
+                                      "Bell",
+                                      "a b",
+                                      "a/b",
+                                      "a\\b",
+                                      "file:///x",
+                                      "caf\xC3\xA9",
+                                      std::string_view("a\0b", 3)};
+  for (std::string_view sound : unsound) {
+    EXPECT_FALSE(is_sound_name(sound)) << sound;
+  }
+  EXPECT_TRUE(is_sound_name(std::string(max_sound_name_bytes, 'a')));
+  EXPECT_FALSE(is_sound_name(std::string(max_sound_name_bytes + 1, 'a')));
+}
+
+TEST(PayloadBounds, AHugeNotificationIsCutToTheBounds) {
+  shell::DesktopNotification huge{.title = std::string(20 << 20, 't'),
+                                  .body = std::string(20 << 20, 'b'),
+                                  .sound = "../../../../etc/passwd",
+                                  .buttons = {}};
+  for (int i = 0; i < 20000; ++i) {
+    huge.buttons.push_back({std::to_string(i), std::string(1000, 'l')});
+  }
+  auto shown = bounded(std::move(huge));
+  EXPECT_EQ(shown.title.size(), max_title_bytes);
+  EXPECT_EQ(shown.body.size(), max_body_bytes);
+  EXPECT_FALSE(shown.sound);
+  ASSERT_EQ(shown.buttons.size(), max_buttons);
+  EXPECT_EQ(shown.buttons.back().id, std::to_string(max_buttons - 1));
+  EXPECT_EQ(shown.buttons.front().label.size(), max_button_label_bytes);
+}
+
+TEST(PayloadBounds, ANotificationWithinTheBoundsIsUnchanged) {
+  shell::DesktopNotification small{.title = "Hi",
+                                   .body = "there",
+                                   .sound = "NSUserNotificationDefaultSoundName",
+                                   .buttons = {{"a", "A"}, {"b", "B"}}};
+  auto shown = bounded(small);
+  EXPECT_EQ(shown.title, small.title);
+  EXPECT_EQ(shown.body, small.body);
+  EXPECT_EQ(shown.sound, small.sound);
+  EXPECT_EQ(shown.buttons.size(), 2u);
+}
+
+}  // namespace
