@@ -42,5 +42,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Opening addresses outside the application runs the desktop's opener.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-user-session")
+# Spell checking needs a dictionary; any hunspell one serves.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-user-session, hunspell-en-us | hunspell-dictionary")
 include(CPack)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,9 @@ constexpr const char* server_interface = "org.freedesktop.Notifications";
 // A notification whose answer is awaited must reach the server within this
 // time after it was handed over, or the wait ends with no answer.
 constexpr gint64 delivery_window_us = 2 * G_USEC_PER_SEC;
+
+// Activation tokens are short; a longer one is no token and is not kept.
+constexpr std::size_t max_activation_token_bytes = 1024;
 
 struct ErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
@@ -41,6 +46,7 @@ struct Outgoing {
 struct Waiting {
   std::vector<NotificationButton> buttons;
   OutcomeCallback on_outcome;
+  std::string activation_token;  // sent just before the user's answer
 };
 
 void report(OutcomeCallback& on_outcome, NotificationOutcome outcome) {
@@ -56,6 +62,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
   enum class Capabilities { unknown, asking, known };
 
   NotifyIdentity identity;
+  DbusNotificationCenter::BringForward bring_forward;
   bool shut_down = false;
 
   Bus bus = Bus::unknown;
@@ -149,6 +156,9 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     subscriptions.push_back(g_dbus_connection_signal_subscribe(
         connection, server_name, server_interface, "ActionInvoked", server_path, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, &State::on_action_invoked, hold(), &State::drop_hold));
+    subscriptions.push_back(g_dbus_connection_signal_subscribe(
+        connection, server_name, server_interface, "ActivationToken", server_path, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, &State::on_activation_token, hold(), &State::drop_hold));
     subscriptions.push_back(g_dbus_connection_signal_subscribe(
         connection, server_name, server_interface, "NotificationClosed", server_path, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, &State::on_notification_closed, hold(), &State::drop_hold));
@@ -250,10 +260,27 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
       state.waiting.erase(previous);
       report(gone.on_outcome, {.kind = NotificationOutcome::Kind::closed, .action_id = {}});
     }
-    state.waiting[id] = Waiting{std::move(call->buttons), std::move(call->on_outcome)};
+    state.waiting[id] = Waiting{std::move(call->buttons), std::move(call->on_outcome), {}};
   }
 
   // -- the user's answer -----------------------------------------------
+  static void on_activation_token(GDBusConnection* /*connection*/, const gchar* /*sender*/,
+                                  const gchar* /*path*/, const gchar* /*interface*/,
+                                  const gchar* /*signal*/, GVariant* parameters, gpointer data) {
+    State& state = **static_cast<Hold*>(data);
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) return;
+    guint32 id = 0;
+    const gchar* token = nullptr;
+    g_variant_get(parameters, "(u&s)", &id, &token);
+    auto found = state.waiting.find(id);
+    if (found == state.waiting.end()) return;
+    const std::string_view text(token);
+    // Kept per notification, the latest only: memory stays bounded by the
+    // notifications waited for, however many tokens arrive.
+    found->second.activation_token =
+        text.size() <= max_activation_token_bytes ? std::string(text) : std::string();
+  }
+
   static void on_action_invoked(GDBusConnection* /*connection*/, const gchar* /*sender*/,
                                 const gchar* /*path*/, const gchar* /*interface*/,
                                 const gchar* /*signal*/, GVariant* parameters, gpointer data) {
@@ -279,6 +306,9 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     state.waiting.erase(found);
     // Some servers leave a notification on screen after an action.
     state.close_notification(id);
+    // The user answered in the notification: the window comes forward, as
+    // an application's does when its notification is clicked.
+    if (state.bring_forward) state.bring_forward(answered.activation_token);
     report(answered.on_outcome, std::move(outcome));
   }
 
@@ -341,9 +371,11 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
   }
 };
 
-DbusNotificationCenter::DbusNotificationCenter(std::string app_name, std::string desktop_entry)
+DbusNotificationCenter::DbusNotificationCenter(std::string app_name, std::string desktop_entry,
+                                               BringForward bring_forward)
     : state_(std::make_shared<State>()) {
   state_->identity = NotifyIdentity{std::move(app_name), std::move(desktop_entry)};
+  state_->bring_forward = std::move(bring_forward);
 }
 
 DbusNotificationCenter::~DbusNotificationCenter() {

@@ -4,6 +4,7 @@
 // page may raise thousands of notifications.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,9 +14,14 @@ namespace shell::gtk {
 
 class DbusNotificationCenter final : public NotificationCenter {
  public:
+  // Called when the user clicked a notification or picked a button, with
+  // the activation token the server handed over for it (may be empty).
+  using BringForward = std::function<void(const std::string& activation_token)>;
+
   // `app_name` names the sender; `desktop_entry` (the application
   // identifier) lets the server find the application's entry and icon.
-  DbusNotificationCenter(std::string app_name, std::string desktop_entry);
+  DbusNotificationCenter(std::string app_name, std::string desktop_entry,
+                         BringForward bring_forward);
   ~DbusNotificationCenter() override;
   DbusNotificationCenter(const DbusNotificationCenter&) = delete;
   DbusNotificationCenter& operator=(const DbusNotificationCenter&) = delete;

@@ -8,12 +8,16 @@
 
 #include "shell/gtk/app_menu.hpp"
 #include "shell/gtk/dbus_notification_center.hpp"
+#include "shell/gtk/desktop_appearance.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/ipc_bridge_link.hpp"
 #include "shell/gtk/ipc_window_queries.hpp"
 #include "shell/gtk/native_window.hpp"
+#include "shell/gtk/spell_checking.hpp"
+#include "shell/gtk/web_process_recovery.hpp"
 #include "shell/gtk/web_view_factory.hpp"
+#include "shell/gtk/window_activation.hpp"
 #include "shell/messages.hpp"
 
 namespace shell::gtk {
@@ -31,6 +35,8 @@ class GtkBackend final : public Backend {
     if (!gtk_init_check()) {
       return fail(std::string(messages::no_display));
     }
+    follow_desktop_appearance();
+    enable_spell_checking();
     identifier_ = configuration.settings.identifier;
     front_end_ = configuration.settings.front_end_address;
     const std::string name = configuration.package.name;
@@ -40,7 +46,10 @@ class GtkBackend final : public Backend {
     // Registering the identifier on the session bus makes the application
     // single-instance: a second launch activates the first and exits.
     application_.reset(gtk_application_new(identifier_.c_str(), G_APPLICATION_DEFAULT_FLAGS));
-    notifications_ = std::make_unique<DbusNotificationCenter>(name, identifier_);
+    notifications_ = std::make_unique<DbusNotificationCenter>(
+        name, identifier_, [this](const std::string& activation_token) {
+          for (auto& [label, window] : windows_) bring_forward(window, activation_token);
+        });
     install_app_menu(application_.get(), configuration);
     return {};
   }
@@ -57,6 +66,7 @@ class GtkBackend final : public Backend {
         create_web_view(spec, persistent_network_session(identifier_), page_scripts);
     attach_bridge(view, spec.label, call_sink_, front_end_);
     if (auto link = BridgeLink::of(view)) link->key_matches = key_check_;
+    reload_after_web_process_death(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     windows_[spec.label] = window;
     auto* forget = new WindowEntry{this, spec.label};
