@@ -12,6 +12,31 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.metainfo.xml.in
 configure_file(${PROJECT_SOURCE_DIR}/packaging/macos/Info.plist.in
                ${packaging_out}/Info.plist @ONLY)
 
+# Debian wants a person or team with a working address behind every package.
+if(VELTRANO_APP_HOST_EFFECTIVE MATCHES "([^.]+\\.[^.]+)$")
+  set(maintainer_domain "${CMAKE_MATCH_1}")
+else()
+  set(maintainer_domain "${VELTRANO_APP_HOST_EFFECTIVE}")
+endif()
+set(VELTRANO_PACKAGE_MAINTAINER "${VELTRANO_AUTHORS} <packages@${maintainer_domain}>"
+    CACHE STRING "Maintainer of the Linux package, \"Name <address>\"")
+if(NOT VELTRANO_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "VELTRANO_PACKAGE_MAINTAINER must read \"Name <address>\", "
+                      "not \"${VELTRANO_PACKAGE_MAINTAINER}\"")
+endif()
+
+# The package's documents: the licences of what the source tree holds and the
+# release history, compressed without a time stamp so the package rebuilds
+# byte for byte.
+set(CPACK_PACKAGE_NAME veltrano-ai)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/copyright.in ${packaging_out}/copyright @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/changelog.in ${packaging_out}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.1.in ${packaging_out}/veltrano-ai.1 @ONLY)
+foreach(document changelog veltrano-ai.1)
+  execute_process(COMMAND gzip -9 -n -c ${packaging_out}/${document}
+                  OUTPUT_FILE ${packaging_out}/${document}.gz COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
 if(VELTRANO_GTK)
   install(FILES ${packaging_out}/${VELTRANO_IDENTIFIER}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -25,23 +50,34 @@ if(VELTRANO_GTK)
   install(FILES ${PROJECT_SOURCE_DIR}/icons/hicolor/scalable/apps/ai.veltrano.app.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
           RENAME ${VELTRANO_IDENTIFIER}.svg)
+  install(FILES ${packaging_out}/copyright ${packaging_out}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+  install(FILES ${packaging_out}/veltrano-ai.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME veltrano-ai)
 set(CPACK_PACKAGE_VERSION ${VELTRANO_VERSION_TEXT})
 set(CPACK_PACKAGE_VENDOR "${VELTRANO_AUTHORS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${VELTRANO_DESCRIPTION}")
+# Debian's tools want the extended description in lines of at most 80.
+set(CPACK_PACKAGE_DESCRIPTION
+    "${VELTRANO_PRODUCT_NAME} for the desktop shows the hosted ${VELTRANO_PRODUCT_NAME} web
+application in one window of its own, with a desktop menu, keyboard shortcuts
+and native notifications. Sign-in pages stay in the window; other links open
+in the web browser.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY veltrano-ai)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELTRANO_AUTHORS}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELTRANO_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The build keeps debug information; the package ships the program without it.
 set(CPACK_STRIP_FILES ON)
-# Opening addresses outside the application runs the desktop's opener.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+# Opening addresses outside the application runs the desktop's opener. The
+# hosted application is only reached over verified TLS, and nothing below the
+# web view brings the system's certificate authorities. The web view draws
+# through Mesa, which it only recommends: a minimal system would show nothing.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, ca-certificates, libgl1-mesa-dri")
 # Spell checking needs a dictionary; any hunspell one serves.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-user-session, hunspell-en-us | hunspell-dictionary")
 include(CPack)

@@ -1,4 +1,5 @@
 """The installed tree and the Debian package: what a desktop user receives."""
+import gzip
 import os
 import shutil
 import subprocess
@@ -46,17 +47,52 @@ def test_info_plist_is_filled_from_the_settings():
         assert expected in plist
 
 
-@pytest.mark.skipif(shutil.which("dpkg-shlibdeps") is None, reason="dpkg-dev is not installed")
-def test_debian_package_names_its_dependencies_and_description(tmp_path):
-    subprocess.run(["cpack", "-G", "DEB", "-B", str(tmp_path)], cwd=BUILD, check=True,
+@pytest.fixture(scope="module")
+def deb(tmp_path_factory):
+    if shutil.which("dpkg-shlibdeps") is None:
+        pytest.skip("dpkg-dev is not installed")
+    out = tmp_path_factory.mktemp("deb")
+    subprocess.run(["cpack", "-G", "DEB", "-B", str(out)], cwd=BUILD, check=True,
                    stdout=subprocess.DEVNULL)
-    deb = tmp_path / "veltrano-ai_1.0.1_amd64.deb"
+    return out / "veltrano-ai_1.0.1_amd64.deb"
+
+
+def test_debian_package_names_its_dependencies_and_description(deb):
     fields = subprocess.run(["dpkg-deb", "-f", str(deb)], check=True, capture_output=True, text=True).stdout
     assert "Package: veltrano-ai\n" in fields
     assert "Version: 1.0.1\n" in fields
-    assert "Description: VELTRANO AI for Mac and Windows" in fields
+    assert "Maintainer: Veltrano <packages@veltrano.ai>\n" in fields
+    assert "Description: VELTRANO AI for Mac and Windows\n VELTRANO AI for the desktop shows" in fields
     depends = next(line for line in fields.splitlines() if line.startswith("Depends:"))
-    assert "libwebkitgtk-6.0-4" in depends and "libgtk-4-1" in depends and "xdg-utils" in depends
+    # What a minimal Debian lacks to show the page: the CA bundle for TLS to
+    # the hosted application, and Mesa, which the web view only recommends.
+    for package in ("libwebkitgtk-6.0-4", "libgtk-4-1", "xdg-utils", "ca-certificates",
+                    "libgl1-mesa-dri"):
+        assert package in depends, package
     listing = subprocess.run(["dpkg-deb", "-c", str(deb)], check=True, capture_output=True, text=True).stdout
-    assert "./usr/bin/veltrano-ai" in listing
-    assert f"./usr/share/applications/{IDENTIFIER}.desktop" in listing
+    for path in ("./usr/bin/veltrano-ai", f"./usr/share/applications/{IDENTIFIER}.desktop",
+                 "./usr/share/doc/veltrano-ai/copyright", "./usr/share/doc/veltrano-ai/changelog.gz",
+                 "./usr/share/man/man1/veltrano-ai.1.gz"):
+        assert path in listing, path
+
+
+def test_copyright_names_both_licences_and_changelog_is_this_version(deb, tmp_path):
+    subprocess.run(["dpkg-deb", "-x", str(deb), str(tmp_path)], check=True)
+    doc = tmp_path / "usr" / "share" / "doc" / "veltrano-ai"
+    copyright_text = (doc / "copyright").read_text()
+    assert copyright_text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+    assert "Files: *\nCopyright: 2026 Veltrano\nLicense: LicenseRef-proprietary" in copyright_text
+    assert "Files: tests/data/wpt/*\n" in copyright_text and "License: BSD-3-Clause\n" in copyright_text
+    changelog = gzip.decompress((doc / "changelog.gz").read_bytes()).decode()
+    assert changelog.startswith("veltrano-ai (1.0.1) ")
+    assert "-- Veltrano <packages@veltrano.ai>  " in changelog
+
+
+@pytest.mark.skipif(shutil.which("lintian") is None, reason="lintian is not installed")
+def test_lintian_finds_no_error_and_no_warning(deb):
+    # Information tags may remain: the program is built with the project's
+    # own compiler flags, not with Debian's dpkg-buildflags.
+    done = subprocess.run(["lintian", "--fail-on", "error,warning", str(deb)],
+                          capture_output=True, text=True)
+    print(done.stdout)
+    assert done.returncode == 0, done.stdout + done.stderr

@@ -19,6 +19,31 @@ void take_file_drops(GtkWidget* window) {
   gtk_widget_add_controller(window, GTK_EVENT_CONTROLLER(target));
 }
 
+// Where the compositor leaves decorations to the client (Wayland without
+// server-side decorations), GTK puts its own title bar inside the window's
+// default size, taking its height from the page. It exists only once the
+// window is realized, which is still before the first size is chosen.
+void make_room_for_client_title_bar(GtkWidget* window, gpointer content) {
+  // Once: the default size only matters for the first showing.
+  constexpr const char* done = "veltrano-title-bar-room";
+  if (g_object_get_data(G_OBJECT(window), done) != nullptr) return;
+  g_object_set_data(G_OBJECT(window), done, GINT_TO_POINTER(1));
+  int title_bar_height = 0;
+  for (GtkWidget* child = gtk_widget_get_first_child(window); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (child == content) continue;
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
+    title_bar_height += natural;
+  }
+  if (title_bar_height == 0) return;
+  int width = 0;
+  int height = 0;
+  gtk_window_get_default_size(GTK_WINDOW(window), &width, &height);
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height + title_bar_height);
+}
+
 }  // namespace
 
 GtkWindow* create_native_window(GtkApplication* application, const WindowSpec& spec,
@@ -59,6 +84,7 @@ GtkWindow* create_native_window(GtkApplication* application, const WindowSpec& s
   }
   gtk_window_set_default_size(GTK_WINDOW(window), spec.inner_size.width,
                               spec.inner_size.height + chrome_height);
+  g_signal_connect(window, "realize", G_CALLBACK(make_room_for_client_title_bar), content);
 
   take_file_drops(window);
   return GTK_WINDOW(window);

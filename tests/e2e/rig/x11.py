@@ -75,3 +75,21 @@ def top_level_windows(display_name: str) -> list[dict]:
         return found
     finally:
         d.close()
+
+
+def icon_sizes(display_name: str, window_id: int) -> list[tuple[int, int]]:
+    """The (width, height) of every image in the window's _NET_WM_ICON, the
+    icons a window manager and a task switcher pick from."""
+    d = display.Display(display_name)
+    try:
+        window = d.create_resource_object("window", window_id)
+        prop = window.get_full_property(d.intern_atom("_NET_WM_ICON"), X.AnyPropertyType,
+                                        sizehint=1 << 24)
+        values, sizes = list(prop.value) if prop else [], []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            sizes.append((width, height))
+            values = values[2 + width * height:]
+        return sizes
+    finally:
+        d.close()
