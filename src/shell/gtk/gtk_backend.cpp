@@ -22,6 +22,7 @@ namespace {
 
 class GtkBackend final : public Backend {
  public:
+  explicit GtkBackend(bool composite_pages) : composite_pages_(composite_pages) {}
   ~GtkBackend() override = default;
 
   Result<void> init(const config::Configuration& configuration) override {
@@ -53,8 +54,8 @@ class GtkBackend final : public Backend {
 
   Result<void> create_window(const WindowSpec& spec,
                              const std::vector<std::string_view>& page_scripts) override {
-    WebKitWebView* view =
-        create_web_view(spec, persistent_network_session(identifier_), page_scripts);
+    WebKitWebView* view = create_web_view(spec, persistent_network_session(identifier_),
+                                          page_scripts, composite_pages_);
     attach_bridge(view, spec.label, call_sink_, front_end_);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     windows_[spec.label] = window;
@@ -104,6 +105,7 @@ class GtkBackend final : public Backend {
     for (auto& [label, window] : self->windows_) gtk_window_present(window);
   }
 
+  bool composite_pages_;
   std::string identifier_;
   std::optional<url::Url> front_end_;
   CallSink call_sink_;
@@ -118,6 +120,8 @@ class GtkBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_backend() { return std::make_unique<GtkBackend>(); }
+std::unique_ptr<Backend> make_backend(const RendererChoice& renderer) {
+  return std::make_unique<GtkBackend>(renderer.composite_pages);
+}
 
 }  // namespace shell::gtk
