@@ -2,5 +2,10 @@
 // every setting is compiled in.
 #include "lib/startup.hpp"
 #include "shell/gtk/gtk_backend.hpp"
+#include "shell/gtk/renderer_probe.hpp"
 
-int main() { app::start(shell::gtk::make_backend()); }
+int main() {
+  // Before anything starts a thread or the toolkit: both read these once.
+  const shell::RendererChoice renderer = shell::gtk::apply_renderer_defaults();
+  app::start(shell::gtk::make_backend(renderer));
+}

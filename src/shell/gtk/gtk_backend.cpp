@@ -26,6 +26,7 @@ namespace {
 
 class GtkBackend final : public Backend {
  public:
+  explicit GtkBackend(bool composite_pages) : composite_pages_(composite_pages) {}
   ~GtkBackend() override = default;
 
   Result<void> init(const config::Configuration& configuration) override {
@@ -62,8 +63,8 @@ class GtkBackend final : public Backend {
 
   Result<void> create_window(const WindowSpec& spec,
                              const std::vector<std::string_view>& page_scripts) override {
-    WebKitWebView* view =
-        create_web_view(spec, persistent_network_session(identifier_), page_scripts);
+    WebKitWebView* view = create_web_view(spec, persistent_network_session(identifier_),
+                                          page_scripts, composite_pages_);
     attach_bridge(view, spec.label, call_sink_, front_end_);
     if (auto link = BridgeLink::of(view)) link->key_matches = key_check_;
     reload_after_web_process_death(view);
@@ -116,6 +117,7 @@ class GtkBackend final : public Backend {
     for (auto& [label, window] : self->windows_) gtk_window_present(window);
   }
 
+  bool composite_pages_;
   std::string identifier_;
   std::optional<url::Url> front_end_;
   CallSink call_sink_;
@@ -131,6 +133,8 @@ class GtkBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_backend() { return std::make_unique<GtkBackend>(); }
+std::unique_ptr<Backend> make_backend(const RendererChoice& renderer) {
+  return std::make_unique<GtkBackend>(renderer.composite_pages);
+}
 
 }  // namespace shell::gtk

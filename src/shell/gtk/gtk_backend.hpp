@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "shell/backend.hpp"
+#include "shell/renderer_choice.hpp"
 
 namespace shell::gtk {
 
-std::unique_ptr<Backend> make_backend();
+// `renderer`: what start-up chose for this machine (web views follow it).
+std::unique_ptr<Backend> make_backend(const RendererChoice& renderer = {});
 
 }  // namespace shell::gtk

@@ -39,7 +39,8 @@ void add_top_frame_script(WebKitUserContentManager* manager, std::string_view so
 }  // namespace
 
 WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* session,
-                               const std::vector<std::string_view>& page_scripts) {
+                               const std::vector<std::string_view>& page_scripts,
+                               bool composite_pages) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   for (const auto& script : spec.main_frame_scripts) add_top_frame_script(manager, script);
   for (const auto& script : page_scripts) add_top_frame_script(manager, script);
@@ -48,6 +49,10 @@ WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* ses
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   apply_web_view_settings(settings);
+  if (!composite_pages) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
                                             "user-content-manager", manager, "settings", settings,

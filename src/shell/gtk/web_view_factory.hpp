@@ -16,7 +16,9 @@ namespace shell::gtk {
 WebKitNetworkSession* persistent_network_session(std::string_view identifier);
 
 // A web view for `spec`; the caller owns the floating reference.
+// `composite_pages` false turns WebKit's accelerated compositing off.
 WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* session,
-                               const std::vector<std::string_view>& page_scripts);
+                               const std::vector<std::string_view>& page_scripts,
+                               bool composite_pages);
 
 }  // namespace shell::gtk

@@ -1,0 +1,123 @@
+#include "shell/gtk/renderer_probe.hpp"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <glob.h>
+#include <stdlib.h>
+
+#include <cstddef>
+
+extern char** environ;
+
+namespace shell::gtk {
+
+namespace {
+
+// GL_RENDERER from GLES2/gl2.h, without pulling in the GL headers.
+constexpr unsigned gl_renderer_name = 0x1F01;
+
+template <typename F>
+F symbol(void* library, const char* name) {
+  return reinterpret_cast<F>(dlsym(library, name));
+}
+
+struct Egl {
+  PFNEGLGETPROCADDRESSPROC get_proc_address = nullptr;
+  PFNEGLGETPLATFORMDISPLAYPROC get_platform_display = nullptr;
+  PFNEGLINITIALIZEPROC initialize = nullptr;
+  PFNEGLTERMINATEPROC terminate = nullptr;
+  PFNEGLBINDAPIPROC bind_api = nullptr;
+  PFNEGLCREATECONTEXTPROC create_context = nullptr;
+  PFNEGLDESTROYCONTEXTPROC destroy_context = nullptr;
+  PFNEGLMAKECURRENTPROC make_current = nullptr;
+  PFNEGLRELEASETHREADPROC release_thread = nullptr;
+
+  bool load(void* library) {
+    get_proc_address = symbol<PFNEGLGETPROCADDRESSPROC>(library, "eglGetProcAddress");
+    get_platform_display = symbol<PFNEGLGETPLATFORMDISPLAYPROC>(library, "eglGetPlatformDisplay");
+    initialize = symbol<PFNEGLINITIALIZEPROC>(library, "eglInitialize");
+    terminate = symbol<PFNEGLTERMINATEPROC>(library, "eglTerminate");
+    bind_api = symbol<PFNEGLBINDAPIPROC>(library, "eglBindAPI");
+    create_context = symbol<PFNEGLCREATECONTEXTPROC>(library, "eglCreateContext");
+    destroy_context = symbol<PFNEGLDESTROYCONTEXTPROC>(library, "eglDestroyContext");
+    make_current = symbol<PFNEGLMAKECURRENTPROC>(library, "eglMakeCurrent");
+    release_thread = symbol<PFNEGLRELEASETHREADPROC>(library, "eglReleaseThread");
+    return get_proc_address && get_platform_display && initialize && terminate && bind_api &&
+           create_context && destroy_context && make_current && release_thread;
+  }
+};
+
+std::optional<std::string> renderer_of(const Egl& egl, EGLDisplay display) {
+  // Surfaceless contexts need no config (EGL_KHR_no_config_context and
+  // EGL_KHR_surfaceless_context, both part of every Mesa that has the
+  // surfaceless platform).
+  if (!egl.bind_api(EGL_OPENGL_ES_API)) return std::nullopt;
+  const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  EGLContext context = egl.create_context(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  if (context == EGL_NO_CONTEXT) return std::nullopt;
+  std::optional<std::string> renderer;
+  if (egl.make_current(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(egl.get_proc_address("glGetString"));
+    if (get_string) {
+      if (const unsigned char* text = get_string(gl_renderer_name)) {
+        renderer = reinterpret_cast<const char*>(text);
+      }
+    }
+    egl.make_current(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  egl.destroy_context(display, context);
+  return renderer;
+}
+
+}  // namespace
+
+int count_render_nodes() {
+  glob_t found{};
+  int count = 0;
+  if (glob("/dev/dri/renderD*", GLOB_NOSORT, nullptr, &found) == 0) {
+    count = static_cast<int>(found.gl_pathc);
+  }
+  globfree(&found);
+  return count;
+}
+
+std::optional<std::string> read_gl_renderer() {
+  // Left loaded: GTK loads the same library moments later, and Mesa's EGL
+  // does not support being unloaded.
+  void* library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return std::nullopt;
+  Egl egl;
+  if (!egl.load(library)) return std::nullopt;
+  EGLDisplay display =
+      egl.get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) return std::nullopt;
+  std::optional<std::string> renderer;
+  if (egl.initialize(display, nullptr, nullptr)) {
+    renderer = renderer_of(egl, display);
+    egl.terminate(display);
+  }
+  egl.release_thread();
+  return renderer;
+}
+
+RendererFacts probe_renderer_facts() {
+  RendererFacts facts;
+  facts.render_nodes = count_render_nodes();
+  if (facts.render_nodes > 0) facts.gl_renderer = read_gl_renderer();
+  for (char** entry = environ; *entry != nullptr; ++entry) facts.environment.emplace_back(*entry);
+  return facts;
+}
+
+RendererChoice apply_renderer_defaults() {
+  RendererChoice choice = choose_renderer(probe_renderer_facts());
+  for (const VariableDefault& d : choice.defaults) {
+    const std::string name(d.name);
+    const std::string value(d.value);
+    setenv(name.c_str(), value.c_str(), 0);
+  }
+  return choice;
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,49 @@
+// Which renderer GTK and WebKit should draw with on this machine, decided
+// before the toolkit starts. Without a hardware GPU their GL paths run
+// through software GL, which costs more memory and time than drawing on the
+// CPU directly; with one, the toolkit's own defaults are kept.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+// What the machine and the user's environment say, as gathered by the
+// platform's probe.
+struct RendererFacts {
+  // How many DRI render nodes the kernel offers.
+  int render_nodes = 0;
+  // The GL_RENDERER text of a context on the default render node; empty when
+  // it was not read (no node) or could not be read.
+  std::optional<std::string> gl_renderer;
+  // The caller's environment, "NAME=value" entries; only the toolkit's own
+  // rendering variables are looked at.
+  std::vector<std::string_view> environment;
+};
+
+struct VariableDefault {
+  std::string_view name;
+  std::string_view value;
+  friend bool operator==(const VariableDefault&, const VariableDefault&) = default;
+};
+
+struct RendererChoice {
+  // True when the machine draws in software.
+  bool software_machine = false;
+  // False: WebKit draws pages without compositing layers (its hardware
+  // acceleration policy "never"), which on software GL saves the GL
+  // compositor in both processes and most of the work after a load.
+  bool composite_pages = true;
+  // Variables to set before the toolkit starts; never one the user has set.
+  std::vector<VariableDefault> defaults;
+};
+
+// True for GL renderer texts of Mesa's and others' software rasterisers.
+bool is_software_gl_renderer(std::string_view renderer);
+
+RendererChoice choose_renderer(const RendererFacts& facts);
+
+}  // namespace shell

@@ -1,0 +1,117 @@
+#include "shell/renderer_choice.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::VariableDefault;
+
+const VariableDefault cairo{"GSK_RENDERER", "cairo"};
+const VariableDefault cpu{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"};
+
+struct Case {
+  const char* what;
+  int render_nodes;
+  std::optional<std::string> gl_renderer;
+  std::vector<std::string_view> environment;
+  bool software_machine;
+  std::vector<VariableDefault> defaults;
+  // WebKit's accelerated compositing stays unless WebKit's rendering is ours to pick.
+  bool composite_pages = true;
+};
+
+TEST(RendererChoice, FollowsTheMachineAndLeavesTheUsersChoiceAlone) {
+  const std::vector<Case> cases = {
+      {"no render node", 0, std::nullopt, {}, true, {cairo, cpu}, false},
+      {"Mesa's llvmpipe on a node (a VM's virtual card)",
+       1,
+       "llvmpipe (LLVM 15.0.6, 256 bits)",
+       {},
+       true,
+       {cairo, cpu},
+       false},
+      {"softpipe", 1, "softpipe", {}, true, {cairo, cpu}, false},
+      {"the old swrast", 1, "Mesa X11 swrast", {}, true, {cairo, cpu}, false},
+      {"SwiftShader", 2, "Google SwiftShader", {}, true, {cairo, cpu}, false},
+      {"an Intel GPU", 1, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", {}, false, {}},
+      {"an AMD GPU", 1, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", {}, false, {}},
+      {"virgl passes GL to the host's GPU", 1, "virgl (Mesa Intel(R) Xe Graphics)", {}, false, {}},
+      {"a node whose renderer could not be read", 1, std::nullopt, {}, false, {}},
+      {"LIBGL_ALWAYS_SOFTWARE on a GPU machine",
+       1,
+       std::nullopt,
+       {"LIBGL_ALWAYS_SOFTWARE=1"},
+       true,
+       {cairo, cpu},
+       false},
+      {"LIBGL_ALWAYS_SOFTWARE=0 asks for nothing",
+       1,
+       std::nullopt,
+       {"LIBGL_ALWAYS_SOFTWARE=0"},
+       false,
+       {}},
+      {"LIBGL_ALWAYS_SOFTWARE empty asks for nothing",
+       1,
+       std::nullopt,
+       {"LIBGL_ALWAYS_SOFTWARE="},
+       false,
+       {}},
+      {"the user's GSK_RENDERER stays", 0, std::nullopt, {"GSK_RENDERER=ngl"}, true, {cpu}, false},
+      {"even an empty GSK_RENDERER is the user's",
+       0,
+       std::nullopt,
+       {"GSK_RENDERER="},
+       true,
+       {cpu},
+       false},
+      {"the user's CPU rendering switch stays",
+       0,
+       std::nullopt,
+       {"WEBKIT_SKIA_ENABLE_CPU_RENDERING=0"},
+       true,
+       {cairo}},
+      {"compositing turned off by the user",
+       0,
+       std::nullopt,
+       {"WEBKIT_DISABLE_COMPOSITING_MODE=1"},
+       true,
+       {cairo}},
+      {"the DMA-BUF renderer turned off by the user",
+       0,
+       std::nullopt,
+       {"WEBKIT_DISABLE_DMABUF_RENDERER=1"},
+       true,
+       {cairo}},
+      {"both chosen by the user",
+       0,
+       std::nullopt,
+       {"WEBKIT_SKIA_CPU_PAINTING_THREADS=2", "GSK_RENDERER=gl"},
+       true,
+       {}},
+      {"unrelated variables change nothing",
+       0,
+       std::nullopt,
+       {"WEBKIT_DEBUG=all", "GSK_DEBUG=renderer", "GSK_RENDERER_X=1", "XGSK_RENDERER=1",
+        "HOME=/root"},
+       true,
+       {cairo, cpu},
+       false},
+      {"an entry without '=' is not a variable set",
+       0,
+       std::nullopt,
+       {"GSK_RENDERER"},
+       true,
+       {cairo, cpu},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const shell::RendererChoice choice =
+        shell::choose_renderer({c.render_nodes, c.gl_renderer, c.environment});
+    EXPECT_EQ(choice.software_machine, c.software_machine);
+    EXPECT_EQ(choice.defaults, c.defaults);
+    EXPECT_EQ(choice.composite_pages, c.composite_pages);
+  }
+}
+
+}  // namespace
