@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "url/url.hpp"
+#include "shell/navigation_decision.hpp"
 
 namespace shell::gtk {
 
@@ -23,9 +23,7 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
-  auto address = url::Url::parse(uri != nullptr ? uri : "");
-  // An address that does not parse is let through without asking.
-  if (!address || !*handler || (*handler)(*address)) {
+  if (navigation_allowed(uri != nullptr ? uri : "", *handler)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
