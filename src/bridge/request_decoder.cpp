@@ -66,7 +66,8 @@ RequestOutcome decode_request(const RequestHead& head, const KeyCheck& key_match
   // Before anything of the body: a frame without the key cannot send it as
   // a header in a no-cors request, so the bodies that the web view cannot
   // hand over (a Blob, a FormData with a file) never get this far from it.
-  if (!head.key || !key_matches(*head.key)) return request::Unanswered{};
+  // A missing key is a wrong one, and reported as such.
+  if (!key_matches(head.key.value_or(std::string_view()))) return request::Unanswered{};
   if (!head.content_type || !is_json_content_type(*head.content_type)) {
     return request::Refused{std::string(messages::request_not_json)};
   }
@@ -87,7 +88,7 @@ RequestOutcome decode_request(const RequestHead& head, const KeyCheck& key_match
   call.page_address = head.origin ? std::string(*head.origin) : std::string();
   call.window_label = std::move(labels.window_label);
   call.webview_label = std::move(labels.webview_label);
-  call.key = std::string(*head.key);
+  call.key = std::string(head.key.value_or(std::string_view()));
   return call;
 }
 

@@ -78,13 +78,17 @@ TEST(RequestDecoder, RefusesFromTheHeadWithoutReadingTheBody) {
   }
 }
 
+// The check is where a mismatch is reported: a missing key is one too.
 TEST(RequestDecoder, TheKeyIsCheckedOnceAndFirstAfterTheMethod) {
-  auto head = keyed();
-  head.key = "wrong";
-  head.content_type = "multipart/form-data";
-  Decoded d = decode(head);
-  EXPECT_TRUE(std::holds_alternative<bridge::request::Unanswered>(d.outcome));
-  EXPECT_EQ(d.keys_checked, 1u);
+  for (std::optional<std::string_view> key :
+       {std::optional<std::string_view>("wrong"), std::optional<std::string_view>()}) {
+    auto head = keyed();
+    head.key = key;
+    head.content_type = "multipart/form-data";
+    Decoded d = decode(head);
+    EXPECT_TRUE(std::holds_alternative<bridge::request::Unanswered>(d.outcome));
+    EXPECT_EQ(d.keys_checked, 1u);
+  }
 }
 
 TEST(RequestDecoder, AKeyedJsonRequestBecomesTheCall) {

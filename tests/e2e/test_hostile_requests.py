@@ -1,0 +1,175 @@
+"""Hostile pages against the bridge's request transport and the
+notification service: bodies the web view cannot hand over, floods of
+calls without the key, and notifications far beyond any sensible size.
+What is measured is memory and standard error, never time."""
+
+import json
+import re
+
+import pytest
+
+from bridge_helpers import KEY_MISMATCH_LINE, bridge_key_of, invoke_js, settle
+from rig.hosts import APP_HOST
+from test_bridge import FRAMED, call, framed_app, page, serve, start
+from test_notifications import MockServer, by_summary
+
+LEFT_OUT = re.compile(r"page command refused: (\d+) more bridge key mismatches left out")
+
+
+@pytest.fixture
+def server(rig):
+    mock = MockServer(rig)
+    yield mock
+    mock.stop()
+
+
+def rss_kib(pid: int) -> int:
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError("no VmRSS")
+
+
+def mismatches_written(stderr: str) -> tuple[int, int]:
+    """Mismatch lines written, and those the log says it left out."""
+    return (stderr.count(KEY_MISMATCH_LINE),
+            sum(int(n) for n in LEFT_OUT.findall(stderr)))
+
+
+# Request bodies a page can give fetch(); the web view cannot hand over
+# those holding a Blob, so they must be refused before the body is read.
+BODIES = {
+    "blob": "new Blob(['{}'])",
+    "json blob": "new Blob(['{}'], {type: 'application/json'})",
+    "formdata with a blob": "(() => { const f = new FormData(); f.append('a', new Blob(['x']));"
+                            " return f; })()",
+    "formdata with text": "(() => { const f = new FormData(); f.append('a', 'x'); return f; })()",
+    "text": "'{}'",
+    "arraybuffer": "new Uint8Array([123, 125]).buffer",
+    "urlsearchparams": "new URLSearchParams('a=1')",
+}
+
+
+def post_js(body: str, mode: str, headers: dict = None) -> str:
+    """A POST on the ipc scheme; resolves with what the page could see of
+    the answer."""
+    return (f"fetch('ipc://localhost/plugin%3Aapp%7Cversion', {{method: 'POST', mode: '{mode}', "
+            f"body: {body}, headers: {json.dumps(headers or {})}}})"
+            ".then(r => r.text().then(t => [r.type, r.status, t]))")
+
+
+def test_no_body_of_a_keyless_frame_ends_the_process(rig, product):
+    serve(rig, FRAMED, "/inner.html", page("inner"), "request")
+    framed_app(rig, "request")
+    app = rig.apps[-1]
+    for name, body in BODIES.items():
+        for mode in ("no-cors", "cors"):
+            answer = call(rig, FRAMED, post_js(body, mode), top=False)
+            assert app.running(), f"{name} {mode}"
+            # A keyless request is finished at once and gets nothing of use.
+            assert answer["state"] in ("resolved", "rejected"), f"{name} {mode}: {answer}"
+            if answer["state"] == "resolved":
+                kind, status, text = answer["value"]
+                assert text == "" and (kind, status) in (("opaque", 0), ("cors", 403)), \
+                    f"{name} {mode}: {answer}"
+    assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
+        "state": "resolved", "value": "1.0.1"}
+
+
+def test_keyed_bodies_that_are_not_json_are_refused_unread(rig, product):
+    app = start(rig, "request")
+    key = bridge_key_of(app.pid)
+    refusal = "the bridge takes its arguments as an application/json request body"
+    for name, body in BODIES.items():
+        if name == "json blob":
+            continue  # typed as JSON by its maker: see the next table
+        answer = call(rig, APP_HOST, post_js(body, "cors", {"Veltrano-Bridge-Key": key}))
+        assert answer == {"state": "resolved", "value": ["cors", 400, json.dumps(refusal)]}, name
+        assert app.running()
+    # Text typed as JSON is read; an argument-free command answers.
+    answer = call(rig, APP_HOST, post_js("'{}'", "cors", {"Veltrano-Bridge-Key": key,
+                                                          "Content-Type": "application/json"}))
+    assert answer == {"state": "resolved", "value": ["cors", 200, '"1.0.1"']}
+
+
+def test_a_body_above_the_cap_is_refused(rig, product):
+    app = start(rig, "request")
+    huge = "{options: {title: 'x'.repeat(5 * 1024 * 1024)}}"
+    answer = call(rig, APP_HOST, f"window.__VELTRANO_BRIDGE__.invoke("
+                                 f"'plugin:notification|notify', {huge})", wait_ms=30000)
+    assert answer == {"state": "rejected", "error":
+                      "the request body is larger than the bridge takes (4194304 bytes)"}
+    assert app.running()
+
+
+def test_a_flood_without_the_key_holds_nothing_and_writes_a_bounded_log(rig, product):
+    serve(rig, FRAMED, "/inner.html", page("inner"), "request")
+    framed_app(rig, "request")
+    app = rig.apps[-1]
+    flood = """(async (count, size) => {
+      const body = 'x'.repeat(size);
+      for (let sent = 0; sent < count; sent += 500) {
+        const batch = [];
+        for (let i = 0; i < 500; i++) {
+          batch.push(fetch('ipc://localhost/x', {method: 'POST', mode: 'no-cors', body})
+                       .catch(() => null));
+        }
+        await Promise.all(batch);
+      }
+      return count;
+    })(%d, 50 * 1024)"""
+    # A first round lets the process reach its working size.
+    assert call(rig, FRAMED, flood % 2000, top=False, wait_ms=600000)["value"] == 2000
+    before = rss_kib(app.pid)
+    assert call(rig, FRAMED, flood % 20000, top=False, wait_ms=600000)["value"] == 20000
+    after = rss_kib(app.pid)
+    # Held bodies would be 20,000 x 50 KiB, about 1 GiB.
+    print(f"UI process RSS: {before} KiB before 20,000 keyless requests, {after} KiB after")
+    assert after - before < 100 * 1024
+
+    # The count of what was left out comes with the next line after a second.
+    call(rig, FRAMED, "new Promise(r => setTimeout(r, 1100))", top=False)
+    call(rig, FRAMED, "fetch('ipc://localhost/x', {method: 'POST', mode: 'no-cors'})", top=False)
+    written, left_out = mismatches_written(app.stderr())
+    assert written + left_out == 22001
+    assert written < 1000, f"{written} lines written"
+    assert app.running()
+
+
+def test_notification_payloads_are_bounded(rig, product, server):
+    start(rig, "request")
+    register = ("window.__VELTRANO_BRIDGE__.invoke('plugin:notification|register_action_types',"
+                " {types: [{id: 'many', actions: Array.from({length: 20000},"
+                " (_, i) => ({id: 'a' + i, title: 'Action ' + i + (i < 20 ? 'l'.repeat(300) : '')}))}]})")
+    listen = ("window.__VELTRANO_BRIDGE__.invoke('plugin:notification|register_listener',"
+              " {event: 'actionPerformed', handler: window.__VELTRANO_BRIDGE__.channel(() => {})})")
+    assert call(rig, APP_HOST, register, wait_ms=30000)["state"] == "resolved"
+    assert call(rig, APP_HOST, listen)["state"] == "resolved"
+    notify = "window.__VELTRANO_BRIDGE__.invoke('plugin:notification|notify', {options: %s})"
+    cases = {
+        "huge": "{title: 'huge' + 't'.repeat(2 * 1024 * 1024), body: 'b'.repeat(1024 * 1024)}",
+        # A title of emoji cut at the bound keeps whole characters only.
+        "emoji": "{title: 'emoji' + '\\u{1F600}'.repeat(1000)}",
+        "many": "{title: 'many', actionTypeId: 'many'}",
+        "path sound": "{title: 'path sound', sound: '../../../../etc/passwd'}",
+        "upper sound": "{title: 'upper sound', sound: 'Bell'}",
+        "theme sound": "{title: 'theme sound', sound: 'message-new-email'}",
+    }
+    for name, options in cases.items():
+        answer = call(rig, APP_HOST, notify % options, wait_ms=30000)
+        assert answer == {"state": "resolved", "value": None}, name
+    shown = {n["summary"][:5]: n for n in server.wait_notifications(len(cases))}
+
+    huge = shown["huget"]
+    assert len(huge["summary"].encode()) == 1024 and len(huge["body"].encode()) == 16 * 1024
+    emoji = shown["emoji"]["summary"]
+    assert emoji == "emoji" + "\U0001F600" * ((1024 - 5) // 4)
+    # The body's action and its empty label, then 16 buttons.
+    actions = shown["many"]["actions"]
+    assert len(actions) == 2 + 2 * 16
+    assert all(len(label.encode()) <= 256 for label in actions[3::2])
+    for name in ("path ", "upper"):
+        assert shown[name]["hints"].get("suppress-sound") is True
+        assert "sound-name" not in shown[name]["hints"]
+    assert shown["theme"]["hints"]["sound-name"] == "message-new-email"
