@@ -108,15 +108,18 @@ def test_sign_in_host_loads_in_the_window(rig, product):
     assert_nothing_opened(rig, settle=0.5)
 
 
-@pytest.mark.parametrize("target", [
-    "https://outside.example/search?q=a+b&lang=fr&x=%C3%A9#results",
-    "https://outside.example/caf\u00e9 \u20ac",
-    "mailto:someone@outside.example?subject=Hello%20there",
+@pytest.mark.parametrize("target, opened", [
+    # What the page script routes is an address the page has parsed, so it
+    # leaves exactly as written...
+    ("https://outside.example/search?q=a+b&lang=fr&x=%C3%A9#results", None),
+    ("mailto:someone@outside.example?subject=Hello%20there", None),
+    # ... and a hand-written one leaves in its parsed form.
+    ("https://outside.example/caf\u00e9 \u20ac", "https://outside.example/caf%C3%A9%20%E2%82%AC"),
 ])
-def test_link_routing_opens_exactly_the_target(rig, product, target):
+def test_link_routing_opens_exactly_the_target(rig, product, target, opened):
     _, load = start(rig)
     navigate(rig, f"'veltrano-open:' + encodeURIComponent({target!r})")
-    assert rig.opener.wait_opened(1) == [target]
+    assert rig.opener.wait_opened(1) == [opened or target]
     assert_page_stayed(rig, load)
 
 
