@@ -12,6 +12,8 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openssl
   python3 python3-pytest python3-xlib python3-dbusmock dunst
   desktop-file-utils appstream dpkg-dev file libbenchmark-dev
+  clang-14 libc++-14-dev libc++abi-14-dev libgnustep-gui-dev libgnustep-base-dev
+  libblocksruntime-dev libplist-utils icnsutils
 )
 
 packages=("${build_packages[@]}")
