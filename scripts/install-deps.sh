@@ -13,6 +13,8 @@ test_packages=(
   python3 python3-pytest python3-xlib python3-dbusmock dunst
   desktop-file-utils appstream dpkg-dev file libbenchmark-dev
   ca-certificates weston libglib2.0-bin at-spi2-core python3-pyatspi lintian debootstrap
+  clang-14 libc++-14-dev libc++abi-14-dev libgnustep-gui-dev libgnustep-base-dev
+  libblocksruntime-dev libplist-utils icnsutils
 )
 
 packages=("${build_packages[@]}")

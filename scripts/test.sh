@@ -15,6 +15,10 @@ ctest --preset ci -LE e2e --output-on-failure
 echo "== installation and the Debian package"
 VELTRANO_BUILD_DIR="$PWD/build/ci" /usr/bin/python3 -m pytest -q tests/packaging
 
+echo "== macOS backend: Apple-target type check, delegate selectors, bundle tree (no Mac here)"
+cmake --build --preset ci --target macos_bundle_zip
+VEL_GENERATED_DIR="$PWD/build/ci/generated" tools/check-macos.sh all build/ci/veltrano-ai-*-macos-bundle.zip
+
 echo "== end-to-end tests (real web view under Xvfb)"
 VELTRANO_BIN="$PWD/build/ci/veltrano-ai" \
 VELTRANO_REFERENCE_BIN="$PWD/build/ci/webkit-reference" \

@@ -1,6 +1,11 @@
 // The program takes no arguments and reads no configuration of its own:
 // every setting is compiled in.
 #include "lib/startup.hpp"
+#if defined(VELTRANO_COCOA)
+#include "shell/cocoa/cocoa_backend.hpp"
+
+int main() { app::start(shell::cocoa::make_backend()); }
+#else
 #include "shell/gtk/gtk_backend.hpp"
 #include "shell/gtk/renderer_probe.hpp"
 
@@ -9,3 +14,4 @@ int main() {
   const shell::RendererChoice renderer = shell::gtk::apply_renderer_defaults();
   app::start(shell::gtk::make_backend(renderer));
 }
+#endif

@@ -1,0 +1,171 @@
+#include "shell/cocoa/cocoa_backend.hpp"
+
+#import <AppKit/AppKit.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "shell/cocoa/app_menu.hpp"
+#include "shell/cocoa/bridge_session.hpp"
+#include "shell/cocoa/child_reaper.hpp"
+#include "shell/cocoa/native_window.hpp"
+#include "shell/cocoa/notification_center.hpp"
+#include "shell/cocoa/ns_text.hpp"
+#include "shell/cocoa/web_view.hpp"
+
+// The application's run events: ready once, quit when the last window
+// closes, nothing of our own on re-activation.
+@interface VelApplicationDelegate : NSObject <NSApplicationDelegate>
+- (instancetype)initWithReady:(std::function<void()>)onReady;
+@end
+
+// Forgets a window when it closes; holds what the window's web view only
+// references weakly.
+@interface VelWindowDelegate : NSObject <NSWindowDelegate>
+- (instancetype)initWithClosed:(std::function<void()>)onClosed
+                         parts:(shell::cocoa::WebViewParts)parts
+                       session:(std::shared_ptr<shell::cocoa::BridgeSession>)session;
+@end
+
+@implementation VelApplicationDelegate {
+  std::function<void()> _onReady;
+  bool _ready;
+}
+
+- (instancetype)initWithReady:(std::function<void()>)onReady {
+  if ((self = [super init])) {
+    _onReady = std::move(onReady);
+    _ready = false;
+  }
+  return self;
+}
+
+- (void)applicationDidFinishLaunching:(NSNotification*)notification {
+  (void)notification;
+  if (_ready) return;
+  _ready = true;
+  [NSApp activateIgnoringOtherApps:YES];
+  if (_onReady) _onReady();
+}
+
+- (BOOL)applicationShouldTerminateAfterLastWindowClosed:(NSApplication*)sender {
+  (void)sender;
+  return YES;
+}
+
+// Re-activating (a click on the Dock icon) creates no window.
+- (BOOL)applicationShouldHandleReopen:(NSApplication*)sender hasVisibleWindows:(BOOL)flag {
+  (void)sender;
+  (void)flag;
+  return NO;
+}
+
+@end
+
+@implementation VelWindowDelegate {
+  std::function<void()> _onClosed;
+  shell::cocoa::WebViewParts _parts;
+  std::shared_ptr<shell::cocoa::BridgeSession> _session;
+}
+
+- (instancetype)initWithClosed:(std::function<void()>)onClosed
+                         parts:(shell::cocoa::WebViewParts)parts
+                       session:(std::shared_ptr<shell::cocoa::BridgeSession>)session {
+  if ((self = [super init])) {
+    _onClosed = std::move(onClosed);
+    _parts = parts;
+    _session = std::move(session);
+  }
+  return self;
+}
+
+- (void)windowWillClose:(NSNotification*)notification {
+  (void)notification;
+  _session->view = nil;
+  _session->release_all();
+  if (_onClosed) _onClosed();
+}
+
+@end
+
+namespace shell::cocoa {
+
+namespace {
+
+struct WindowRecord {
+  NSWindow* window = nil;
+  VelWindowDelegate* delegate = nil;
+};
+
+class CocoaBackend final : public Backend {
+ public:
+  Result<void> init(const config::Configuration& configuration) override {
+    [NSApplication sharedApplication];
+    // A regular application with a Dock icon and a menu bar, also when
+    // started outside a bundle.
+    [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
+    identifier_ = configuration.settings.identifier;
+    front_end_ = configuration.settings.front_end_address;
+    about_ = install_app_menu(configuration);
+    notifications_ = std::make_unique<CocoaNotificationCenter>(identifier_);
+    return {};
+  }
+
+  int run(std::function<void()> on_ready) override {
+    delegate_ = [[VelApplicationDelegate alloc] initWithReady:std::move(on_ready)];
+    [NSApp setDelegate:delegate_];
+    // Returns only if the loop is stopped; terminate: ends the process
+    // with status 0 from inside it.
+    [NSApp run];
+    return 0;
+  }
+
+  Result<void> create_window(const WindowSpec& spec,
+                             const std::vector<std::string_view>& page_scripts) override {
+    auto session = std::make_shared<BridgeSession>();
+    session->window_label = spec.label;
+    session->sink = call_sink_;
+    session->front_end = front_end_;
+    WebViewParts parts = create_web_view(spec, page_scripts, session);
+    NSWindow* window = create_native_window(spec, parts.view);
+    const std::string label = spec.label;
+    VelWindowDelegate* delegate =
+        [[VelWindowDelegate alloc] initWithClosed:[this, label] { windows_.erase(label); }
+                                            parts:parts
+                                          session:session];
+    [window setDelegate:delegate];
+    windows_[label] = WindowRecord{window, delegate};
+    NSURL* address = [NSURL URLWithString:ns_text(spec.address.href())];
+    if (address != nil) [parts.view loadRequest:[NSURLRequest requestWithURL:address]];
+    [window makeKeyAndOrderFront:nil];
+    return {};
+  }
+
+  bool has_window(std::string_view label) const override {
+    return windows_.find(std::string(label)) != windows_.end();
+  }
+
+  ChildReaper& child_reaper() override { return reaper_; }
+  void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
+
+  NotificationCenter& notification_center() override {
+    return notifications_ ? *notifications_ : Backend::notification_center();
+  }
+
+ private:
+  std::string identifier_;
+  std::optional<url::Url> front_end_;
+  CallSink call_sink_;
+  VelAboutTarget* about_ = nil;
+  VelApplicationDelegate* delegate_ = nil;
+  std::map<std::string, WindowRecord> windows_;
+  CocoaChildReaper reaper_;
+  std::unique_ptr<CocoaNotificationCenter> notifications_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_backend() { return std::make_unique<CocoaBackend>(); }
+
+}  // namespace shell::cocoa

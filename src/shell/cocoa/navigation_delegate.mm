@@ -1,0 +1,93 @@
+#include "shell/cocoa/navigation_delegate.hpp"
+
+#include "shell/cocoa/ns_text.hpp"
+#include "shell/download_rule.hpp"
+#include "shell/navigation_decision.hpp"
+
+namespace {
+
+bool marked_as_download(WKNavigationAction* action) {
+  if (@available(macOS 11.3, *)) return action.shouldPerformDownload;
+  return false;
+}
+
+std::string content_disposition(NSURLResponse* response) {
+  if (![response isKindOfClass:[NSHTTPURLResponse class]]) return {};
+  NSDictionary* fields = [static_cast<NSHTTPURLResponse*>(response) allHeaderFields];
+  // Header names are case-insensitive; the dictionary's keys are not.
+  for (id name in fields) {
+    if ([name isKindOfClass:[NSString class]] &&
+        [static_cast<NSString*>(name) caseInsensitiveCompare:@"Content-Disposition"] ==
+            NSOrderedSame) {
+      id value = fields[name];
+      return [value isKindOfClass:[NSString class]] ? shell::cocoa::std_text(value) : std::string();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+@implementation VelNavigationDelegate {
+  shell::NavigationHandler _handler;
+  std::shared_ptr<shell::cocoa::BridgeSession> _session;
+}
+
+- (instancetype)initWithHandler:(shell::NavigationHandler)handler
+                        session:(std::shared_ptr<shell::cocoa::BridgeSession>)session {
+  if ((self = [super init])) {
+    _handler = std::move(handler);
+    _session = std::move(session);
+  }
+  return self;
+}
+
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
+                    decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
+  (void)webView;
+  // A download never reaches the application's handler: it is refused here.
+  if (shell::navigation_action_decision(marked_as_download(navigationAction)) ==
+      shell::LoadDecision::cancel) {
+    decisionHandler(WKNavigationActionPolicyCancel);
+    return;
+  }
+  const std::string address = shell::cocoa::std_text(navigationAction.request.URL.absoluteString);
+  decisionHandler(shell::navigation_allowed(address, _handler) ? WKNavigationActionPolicyAllow
+                                                               : WKNavigationActionPolicyCancel);
+}
+
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
+                      decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
+  (void)webView;
+  const auto decision = shell::response_decision(navigationResponse.canShowMIMEType,
+                                                 content_disposition(navigationResponse.response));
+  decisionHandler(decision == shell::LoadDecision::allow ? WKNavigationResponsePolicyAllow
+                                                         : WKNavigationResponsePolicyCancel);
+}
+
+- (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
+  (void)navigation;
+  // Reported for the main frame only: a new document, whose calls start
+  // afresh.
+  _session->committed(shell::cocoa::std_text(webView.URL.absoluteString));
+}
+
+- (void)webView:(WKWebView*)webView
+     navigationAction:(WKNavigationAction*)navigationAction
+    didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
+  (void)webView;
+  (void)navigationAction;
+  [download cancel:nil];
+}
+
+- (void)webView:(WKWebView*)webView
+    navigationResponse:(WKNavigationResponse*)navigationResponse
+     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
+  (void)webView;
+  (void)navigationResponse;
+  [download cancel:nil];
+}
+
+@end

@@ -1,0 +1,109 @@
+#include "shell/cocoa/web_view.hpp"
+
+#include "bridge/bridge_script.hpp"
+#include "shell/bridge_transport.hpp"
+#include "shell/cocoa/bridge_message_handler.hpp"
+#include "shell/cocoa/bridge_scheme_handler.hpp"
+#include "shell/cocoa/navigation_delegate.hpp"
+#include "shell/cocoa/ns_text.hpp"
+#include "shell/cocoa/ui_delegate.hpp"
+
+namespace {
+
+bool carries_files(id<NSDraggingInfo> info) {
+  if (info == nil) return false;
+  return [[info draggingPasteboard] availableTypeFromArray:@[ NSPasteboardTypeFileURL ]] != nil;
+}
+
+}  // namespace
+
+@implementation VelWebView
+
+- (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
+  if (carries_files(sender)) return NSDragOperationCopy;
+  return [super draggingEntered:sender];
+}
+
+- (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
+  if (carries_files(sender)) return NSDragOperationCopy;
+  return [super draggingUpdated:sender];
+}
+
+- (void)draggingExited:(id<NSDraggingInfo>)sender {
+  if (carries_files(sender)) return;
+  [super draggingExited:sender];
+}
+
+- (BOOL)prepareForDragOperation:(id<NSDraggingInfo>)sender {
+  if (carries_files(sender)) return YES;
+  return [super prepareForDragOperation:sender];
+}
+
+- (BOOL)performDragOperation:(id<NSDraggingInfo>)sender {
+  // Taken and handled: the page sees no drop.
+  if (carries_files(sender)) return YES;
+  return [super performDragOperation:sender];
+}
+
+- (void)concludeDragOperation:(id<NSDraggingInfo>)sender {
+  if (carries_files(sender)) return;
+  [super concludeDragOperation:sender];
+}
+
+@end
+
+namespace shell::cocoa {
+
+namespace {
+
+void add_main_frame_script(WKUserContentController* controller, std::string_view source) {
+  WKUserScript* script =
+      [[WKUserScript alloc] initWithSource:ns_text(source)
+                             injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                          forMainFrameOnly:YES];
+  [controller addUserScript:script];
+}
+
+}  // namespace
+
+WebViewParts create_web_view(const WindowSpec& spec,
+                             const std::vector<std::string_view>& page_scripts,
+                             const std::shared_ptr<BridgeSession>& session) {
+  WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
+  // Cookies and site data survive a restart: no private, no separate store.
+  configuration.websiteDataStore = [WKWebsiteDataStore defaultDataStore];
+  configuration.preferences.javaScriptCanOpenWindowsAutomatically = NO;
+  if (@available(macOS 12.3, *)) configuration.preferences.elementFullscreenEnabled = YES;
+
+  WKUserContentController* controller = [[WKUserContentController alloc] init];
+  for (const auto& script : spec.main_frame_scripts) add_main_frame_script(controller, script);
+  for (const auto& script : page_scripts) add_main_frame_script(controller, script);
+  if (@available(macOS 11.0, *)) {
+    VelBridgeMessageHandler* handler = [[VelBridgeMessageHandler alloc] initWithSession:session];
+    [controller addScriptMessageHandlerWithReply:handler
+                                    contentWorld:[WKContentWorld pageWorld]
+                                            name:ns_text(bridge::message_handler_name)];
+  }
+  configuration.userContentController = controller;
+  [configuration setURLSchemeHandler:[[VelBridgeSchemeHandler alloc] initWithSession:session]
+                        forURLScheme:ns_text(transport::scheme)];
+
+  WebViewParts parts;
+  parts.view = [[VelWebView alloc]
+      initWithFrame:NSMakeRect(0, 0, spec.inner_size.width, spec.inner_size.height)
+      configuration:configuration];
+  parts.view.allowsBackForwardNavigationGestures = NO;
+  parts.view.allowsMagnification = NO;
+  // No inspector: developer extras stay off (the default before 13.3).
+  if (@available(macOS 13.3, *)) parts.view.inspectable = NO;
+
+  parts.navigation = [[VelNavigationDelegate alloc] initWithHandler:spec.navigation_handler
+                                                            session:session];
+  parts.ui = [[VelUIDelegate alloc] init];
+  parts.view.navigationDelegate = parts.navigation;
+  parts.view.UIDelegate = parts.ui;
+  session->view = parts.view;
+  return parts;
+}
+
+}  // namespace shell::cocoa

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Checks the macOS backend on Linux, where no Mac and no Apple SDK exist:
+#   compile  every src/shell/cocoa/*.mm for x86_64-apple-macos10.13 (ARC,
+#            blocks, libc++, availability errors) against GNUstep's
+#            Foundation/AppKit plus our own declaration layer;
+#   selectors  every method the backend's classes implement is declared by
+#            the class itself or by a protocol it adopts (a misspelt optional
+#            delegate method compiles and is never called);
+#   bundle   the bundle tree's Info.plist and icon (given a tree or a .zip).
+# Usage: tools/check-macos.sh [compile|selectors|bundle PATH|all [PATH]]
+# Proves that the code type-checks against declarations, not that it works.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+work="${VEL_MACOS_CHECK_DIR:-$root/build/macos-check}"
+layer="$root/tools/macos-check/include"
+mode="${1:-all}"
+
+clang="${VEL_CLANG:-clang++-14}"
+gcc_include="$(gcc -print-file-name=include)"
+
+# gcc's Objective-C runtime headers, which GNUstep includes, patched for ARC
+# in a copy of our own; and the Darwin headers libc++ expects, mapped onto
+# glibc. Type-checking only: nothing compiled here is ever linked.
+prepare_rig() {
+  mkdir -p "$work/rig/objc"
+  cp "$gcc_include"/objc/*.h "$work/rig/objc/"
+  sed -i 's/    return object->class_pointer;/    return ((struct objc_object *)(__bridge void *)object)->class_pointer;/;
+          s/Protocol \*\*/Protocol *__unsafe_unretained */g' "$work/rig/objc/runtime.h"
+  echo '#include <Block.h>' >"$work/rig/objc/blocks_runtime.h"
+  cp "$root/tools/macos-check/xlocale.h" "$work/rig/xlocale.h"
+}
+
+flags=(
+  -target x86_64-apple-macos10.13 -x objective-c++ -std=gnu++2b
+  -fobjc-arc -fblocks -stdlib=libc++ -D_GNU_SOURCE
+  -Wall -Wextra -Werror -Werror=unguarded-availability -Werror=objc-method-access
+  -Wno-unused-parameter -Wno-deprecated-declarations -Wno-nullability-completeness
+  -Wno-unknown-pragmas -Wno-ignored-attributes
+  -U__nonnull -U__nullable -U__null_unspecified
+  -I"$work/rig" -I"$layer" -isystem /usr/include/GNUstep
+  -idirafter "$gcc_include" -idirafter /usr/include/x86_64-linux-gnu
+  -I"$root/src" -I"$work/generated"
+  -include "$layer/apple_additions.h"
+)
+
+# The generated build-settings header, as CMake writes it, so that the
+# core headers the backend includes parse.
+prepare_generated() {
+  if [[ -n "${VEL_GENERATED_DIR:-}" ]]; then
+    mkdir -p "$work/generated"
+    cp -r "$VEL_GENERATED_DIR/." "$work/generated/"
+  elif [[ ! -d "$work/generated" ]]; then
+    cmake -S "$root" -B "$work/cmake" -G Ninja -DVELTRANO_GTK=OFF -DVELTRANO_TESTS=OFF >/dev/null
+    cp -r "$work/cmake/generated" "$work/generated"
+  fi
+}
+
+sources() { ls "$root"/src/shell/cocoa/*.mm; }
+
+compile() {
+  local failed=0
+  for file in $(sources); do
+    if ! "$clang" "${flags[@]}" -fsyntax-only "$file"; then
+      echo "macOS compile check FAILED: ${file#$root/}" >&2
+      failed=1
+    fi
+  done
+  ((failed == 0)) && echo "macOS compile check: $(sources | wc -l) files type-check for x86_64-apple-macos10.13"
+  return $failed
+}
+
+selectors() {
+  local args=()
+  for file in $(sources); do args+=(--file "$file"); done
+  /usr/bin/python3 "$root/tools/macos-check/check_selectors.py" --clang "$clang" "${args[@]}" \
+    -- "${flags[@]}"
+  echo "macOS selector check: every implemented method is declared for its class or protocol"
+}
+
+bundle() {
+  /usr/bin/python3 "$root/tools/macos-check/check_bundle.py" "$1"
+}
+
+prepare_rig
+prepare_generated
+case "$mode" in
+  compile) compile ;;
+  selectors) selectors ;;
+  bundle) bundle "${2:?bundle tree or .zip}" ;;
+  all)
+    compile
+    selectors
+    if [[ -n "${2:-}" ]]; then bundle "$2"; fi
+    ;;
+  *) echo "usage: $0 [compile|selectors|bundle PATH|all [PATH]]" >&2; exit 2 ;;
+esac
