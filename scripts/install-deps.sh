@@ -12,6 +12,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openssl
   python3 python3-pytest python3-xlib python3-dbusmock dunst
   desktop-file-utils appstream dpkg-dev file libbenchmark-dev
+  openbox hunspell-en-us
 )
 
 packages=("${build_packages[@]}")
