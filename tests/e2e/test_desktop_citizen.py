@@ -173,26 +173,31 @@ def test_appearance_follows_the_portal_live_without_a_reload(rig, product, porta
         (dbus.UInt32(7), True),    # a value the portal does not define: no preference
         (dbus.UInt32(2), False),
     ]
-    seen = []
+
+    def changes():
+        return page(rig, "__changes")
+
+    # Each flip reaches the page as a change event of the same document; a
+    # step that keeps the look sends none.
+    previous, sent = False, []
     for value, dark in steps:
         portal.change(value)
         wait_dark(rig, app, dark)
-        seen.append(dark)
+        if dark != previous:
+            sent.append(dark)
+            wait_until(lambda: changes() == sent, 10, "the page's change event", changes)
+        previous = dark
     # What is not the colour scheme changes nothing: another key, another
     # namespace, a value of the wrong type.
     portal.change(dbus.UInt32(1), key="contrast")
     portal.change(dbus.UInt32(1), namespace="org.gnome.desktop.interface")
     portal.change(dbus.String("dark"))
     portal.change(dbus.Array([dbus.UInt32(1)], signature="u"))
+    time.sleep(1.5)  # were any of them taken, the page would be dark by now
+    assert page(rig, DARK_QUERY) is False and changes() == sent
     portal.change(dbus.UInt32(1, variant_level=1))  # one variant too many is still the value
     wait_dark(rig, app, True)
-    seen.append(True)
-
-    def changes():
-        return page(rig, "__changes")
-    # The page saw every flip as it happened, in the same document.
-    expected = [seen[0]] + [b for a, b in zip(seen, seen[1:]) if a != b]
-    wait_until(lambda: changes() == expected, 10, "the page's change events", changes)
+    wait_until(lambda: changes() == sent + [True], 10, "the page's change event", changes)
     assert len(app_loads(rig)) == 1
     assert app.running()
 
@@ -429,13 +434,27 @@ def test_misspelt_words_are_marked_and_corrected_unless_the_page_says_no(rig, pr
             xdotool("key", "Escape", display=app.display)
             wait_until(lambda: popup_geometry(app) is None, 10, "the menu to close")
     assert menu_heights["checked"] > menu_heights["unchecked"] + 60, menu_heights
-    # A click on the first item, just below the menu's top edge.
+    # A click on the first item, just below the menu's top edge. Under load
+    # the menu may not take a click the moment it maps: click again while it
+    # stays open and nothing changed.
     x, y, _, _ = popup_geometry(app)
     xdotool("mousemove", "--sync", str(x + 40), str(y + 22), display=app.display)
-    xdotool("click", "1", display=app.display)
-    value = wait_until(lambda: (lambda v: v if v != "Thiss is speling " else None)(
-        page(rig, "checked.value")), 10, "a suggestion to replace the word",
-        lambda: page(rig, "checked.value"))
+
+    def corrected():
+        value = page(rig, "checked.value")
+        return value if value != "Thiss is speling " else None
+    value = None
+    for _ in range(5):
+        if popup_geometry(app) is None:
+            break
+        xdotool("click", "1", display=app.display)
+        try:
+            value = wait_until(corrected, 3, "a suggestion to replace the word")
+            break
+        except TimeoutError:
+            continue
+    value = value or wait_until(corrected, 5, "a suggestion to replace the word",
+                                lambda: page(rig, "checked.value"))
     assert re.fullmatch(r"Thiss is [a-z]+ ", value) and value != "Thiss is speling ", value
     assert page(rig, "unchecked.value") == "Thiss is speling "
 
