@@ -13,6 +13,7 @@
 #include "shell/gtk/ipc_bridge_link.hpp"
 #include "shell/gtk/ipc_window_queries.hpp"
 #include "shell/gtk/native_window.hpp"
+#include "shell/gtk/wayland_frames.hpp"
 #include "shell/gtk/web_view_factory.hpp"
 #include "shell/messages.hpp"
 
@@ -31,6 +32,7 @@ class GtkBackend final : public Backend {
     if (!gtk_init_check()) {
       return fail(std::string(messages::no_display));
     }
+    choose_web_frame_transport(gdk_display_get_default());
     identifier_ = configuration.settings.identifier;
     front_end_ = configuration.settings.front_end_address;
     const std::string name = configuration.package.name;
