@@ -4,6 +4,11 @@ a Wayland session. Seen from outside X: the compositor's record of the
 window, the page's own beacons, the recording opener, the notification
 server on the private bus, and the exit status."""
 
+import os
+import pathlib
+import subprocess
+import time
+
 import pytest
 
 from bridge_helpers import invoke_js, settle
@@ -12,6 +17,7 @@ from rig.waiting import wait_until
 from rig.wayland import Weston
 from test_notifications import LISTEN, REGISTER_TYPES, MockServer, wait_events
 
+SHOTS = pathlib.Path(os.environ.get("VEL_E2E_SHOTS", "/tmp/shots"))
 TITLE = "VELTRANO AI"
 IDENTIFIER = "ai.veltrano.app"
 QUIT = ["gdbus", "call", "--session", "--dest", IDENTIFIER, "--object-path", "/ai/veltrano/app",
@@ -41,6 +47,16 @@ def page(rig, script, host=APP_HOST, timeout=30):
     return rig.world.eval(script, host=host, timeout=timeout)
 
 
+def link_pixels(screenshot):
+    """How many pixels of the shot have the default colour of an unvisited
+    link, i.e. how much of the start page's link text was drawn."""
+    done = subprocess.run(["convert", str(screenshot), "-fuzz", "12%", "-fill", "black",
+                           "+opaque", "#0000ee", "-fill", "white", "-opaque", "#0000ee",
+                           "-format", "%[fx:round(mean*w*h)]", "info:"],
+                          capture_output=True, text=True, timeout=60, check=True)
+    return int(done.stdout)
+
+
 def our_windows(weston):
     return [w for w in weston.toplevels() if w.get("app_id") == IDENTIFIER]
 
@@ -61,6 +77,14 @@ def test_native_window_with_title_content_size_and_page_flag(rig, product, westo
                                       after=load.time, timeout=60)
     assert again["doc"] != load["doc"] and again["flagAtStart"] is True
     assert "cannot open display" not in app.stderr()
+    # The page's pixels reach the compositor (its links are drawn), whether
+    # or not it takes DMA-BUF buffers (weston's headless back end does not).
+    def drawn():
+        shot = weston.screenshot(rig.folder / "painted.png")
+        return shot if shot and link_pixels(shot) > 100 else None
+    shot = wait_until(drawn, 20, "the page's links on the compositor's output")
+    SHOTS.mkdir(parents=True, exist_ok=True)
+    print(f"\nscreenshot under Wayland: {shot.replace(SHOTS / 'wayland.png')}")
 
 
 @pytest.mark.parametrize("written, opened", [

@@ -30,7 +30,15 @@ void show_about_dialog(GtkWindow* parent, const menu::AboutContent& content,
   auto* about = GTK_ABOUT_DIALOG(panel);
   gtk_about_dialog_set_program_name(about, content.name.c_str());
   gtk_about_dialog_set_version(about, content.version.c_str());
-  if (GdkTexture* logo = icon_texture(icon)) {
+  // The panel shows its logo far larger than the embedded 32-pixel icon,
+  // and larger still on a scaled screen: the installed icon set (with its
+  // scalable icon) stays sharp; the embedded one is for a program run from
+  // its build folder.
+  const char* installed = gtk_window_get_default_icon_name();
+  GtkIconTheme* theme = gtk_icon_theme_get_for_display(gtk_widget_get_display(panel));
+  if (installed != nullptr && gtk_icon_theme_has_icon(theme, installed)) {
+    gtk_about_dialog_set_logo_icon_name(about, installed);
+  } else if (GdkTexture* logo = icon_texture(icon)) {
     gtk_about_dialog_set_logo(about, GDK_PAINTABLE(logo));
     g_object_unref(logo);
   }

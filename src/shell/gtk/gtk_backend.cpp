@@ -16,6 +16,7 @@
 #include "shell/gtk/native_window.hpp"
 #include "shell/gtk/spell_checking.hpp"
 #include "shell/gtk/web_process_recovery.hpp"
+#include "shell/gtk/wayland_frames.hpp"
 #include "shell/gtk/web_view_factory.hpp"
 #include "shell/gtk/window_activation.hpp"
 #include "shell/messages.hpp"
@@ -38,6 +39,7 @@ class GtkBackend final : public Backend {
     }
     follow_desktop_appearance();
     enable_spell_checking();
+    choose_web_frame_transport(gdk_display_get_default());
     identifier_ = configuration.settings.identifier;
     front_end_ = configuration.settings.front_end_address;
     const std::string name = configuration.package.name;
