@@ -4,10 +4,12 @@ bare WebKit program on the same address, through the end-to-end rig (Xvfb,
 local HTTPS world behind a proxy, test CA). Per round each program gets a new
 profile and session bus: its first launch is the fresh-profile figure, a
 second launch in the same profile the warm one. Order alternates (A B, B A).
-Prints every launch, then medians, min-max and per-round ratios.
+Prints every launch (with the machine's load average, since the figures
+move with it), then per profile a table by phase: medians, min-max, the
+ratio of the medians with its goal, and the per-round ratios.
 
     /usr/bin/python3 bench/startup/compare.py [--rounds 5] [--product PATH] [--reference PATH]
-        [--idle-delay 10] [--idle-window 10]
+        [--after-load 10] [--idle-delay 20] [--idle-window 10]
 
 Runs as root (the rig trusts its test CA inside a private mount namespace)."""
 
@@ -15,6 +17,7 @@ import argparse
 import os
 import pathlib
 import statistics
+import subprocess
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -26,22 +29,38 @@ import harness  # noqa: E402
 from rig.hosts import APP_URL  # noqa: E402
 from rig.measure import standalone_world  # noqa: E402
 
-METRICS = (  # label, unit, how to read it off a Launch
-    ("launch -> load", "s", lambda f: f.load_seconds),
-    ("launch -> first paint", "s", lambda f: f.paint_seconds),
-    ("tree PSS at load", "MiB", lambda f: f.pss_mib),
-    ("tree RSS at load", "MiB", lambda f: f.rss_mib),
-    ("idle CPU, tree", "ms", lambda f: f.idle_tree.cpu_seconds * 1000 if f.idle_tree else None),
-    ("idle CPU, UI process", "ms", lambda f: f.idle_ui.cpu_seconds * 1000 if f.idle_ui else None),
-    ("idle ctx switches, tree", "", lambda f: f.idle_tree.context_switches if f.idle_tree else None),
-    ("idle ctx switches, UI", "", lambda f: f.idle_ui.context_switches if f.idle_ui else None),
+
+def _cpu_ms(usage):
+    return usage.cpu_seconds * 1000 if usage else None
+
+
+def _switches(usage):
+    return usage.context_switches if usage else None
+
+
+# label, unit, how to read it off a Launch, goal for the ratio (None: shown only)
+METRICS = (
+    ("launch -> first paint", "s", lambda f: f.paint_seconds, 0.80),
+    ("launch -> load", "s", lambda f: f.load_seconds, 1.00),
+    ("tree PSS at load", "MiB", lambda f: f.pss_mib, 0.75),
+    ("tree RSS at load", "MiB", lambda f: f.rss_mib, None),
+    ("CPU after load, tree", "ms", lambda f: _cpu_ms(f.after_load_tree), 0.60),
+    ("CPU after load, UI", "ms", lambda f: _cpu_ms(f.after_load_ui), None),
+    ("ctx sw after load, tree", "", lambda f: _switches(f.after_load_tree), None),
+    ("idle CPU, tree", "ms", lambda f: _cpu_ms(f.idle_tree), 1.00),
+    ("idle CPU, UI", "ms", lambda f: _cpu_ms(f.idle_ui), None),
+    ("idle wake-ups, tree", "", lambda f: _switches(f.idle_tree), 1.00),
+    ("idle wake-ups, UI", "", lambda f: _switches(f.idle_ui), None),
 )
 
 
 def describe(name: str, profile: str, f: harness.Launch) -> str:
     idle = ""
+    if f.after_load_tree:
+        idle += (f"  after load tree {f.after_load_tree.cpu_seconds * 1000:5.0f} ms/"
+                 f"{f.after_load_tree.context_switches:5d} cs")
     if f.idle_tree:
-        idle = (f"  idle tree {f.idle_tree.cpu_seconds * 1000:5.0f} ms/{f.idle_tree.context_switches:5d} cs"
+        idle += (f"  idle tree {f.idle_tree.cpu_seconds * 1000:5.0f} ms/{f.idle_tree.context_switches:5d} cs"
                 f"  UI {f.idle_ui.cpu_seconds * 1000:4.0f} ms/{f.idle_ui.context_switches:4d} cs")
     died = f"  DIED {f.helpers_died}" if f.helpers_died else ""
     parts = ", ".join(f"{k} {v:.0f}" for k, v in sorted(f.processes.items()))
@@ -49,22 +68,28 @@ def describe(name: str, profile: str, f: harness.Launch) -> str:
             f"PSS {f.pss_mib:6.1f} MiB ({parts})  RSS {f.rss_mib:6.1f} MiB{idle}{died}")
 
 
+def uptime() -> str:
+    return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
+
+
 def ratio(a, b) -> str:
     return f"{a / b:.2f}" if a is not None and b not in (None, 0) else "-"
 
 
-def table(results: dict, profile: str) -> None:
+def table(results: dict, profile: str, windows: str) -> None:
     product, reference = results["product"][profile], results["reference"][profile]
-    print(f"\n{profile} profile, {len(product)} rounds: median [min-max]; ratio = product / reference")
-    print(f"{'figure':26} {'product':>24} {'reference':>24} {'ratio':>6}  per-round ratios")
-    for label, unit, read in METRICS:
+    print(f"\n{profile} profile, {len(product)} rounds ({windows}): median [min-max]; "
+          f"ratio = product / reference")
+    print(f"{'figure':24} {'product':>26} {'reference':>26} {'ratio':>6} {'goal':>6}  per-round ratios")
+    for label, unit, read, goal in METRICS:
         a, b = [read(f) for f in product], [read(f) for f in reference]
         if None in a or None in b:
             continue
         cell = lambda v: f"{statistics.median(v):.3g} [{min(v):.3g}-{max(v):.3g}] {unit}"  # noqa: E731
         rounds = " ".join(ratio(x, y) for x, y in zip(a, b))
-        print(f"{label:26} {cell(a):>24} {cell(b):>24} "
-              f"{ratio(statistics.median(a), statistics.median(b)):>6}  {rounds}")
+        target = f"<={goal:.2f}" if goal is not None else ""
+        print(f"{label:24} {cell(a):>26} {cell(b):>26} "
+              f"{ratio(statistics.median(a), statistics.median(b)):>6} {target:>6}  {rounds}")
 
 
 def main() -> int:
@@ -74,7 +99,9 @@ def main() -> int:
         "VELTRANO_BIN", str(SOURCE_DIR / "build/ci/veltrano-ai")))
     parser.add_argument("--reference", default=os.environ.get(
         "VELTRANO_REFERENCE_BIN", str(SOURCE_DIR / "build/ci/webkit-reference")))
-    parser.add_argument("--idle-delay", type=float, default=10,
+    parser.add_argument("--after-load", type=float, default=10,
+                        help="length of the window that opens at load (0: no such figures)")
+    parser.add_argument("--idle-delay", type=float, default=20,
                         help="seconds after load before the idle window opens")
     parser.add_argument("--idle-window", type=float, default=10,
                         help="length of the idle window in seconds (0: no idle figures)")
@@ -88,6 +115,7 @@ def main() -> int:
 
     programs = {"product": [args.product], "reference": [args.reference, APP_URL]}
     results = {name: {"fresh": [], "warm": []} for name in programs}
+    print(f"uptime at start: {uptime()}", flush=True)
     with standalone_world() as new_session:
         harness.measure(new_session(), programs["reference"], idle_window=0)  # warm-up, not counted
         for round_number in range(1, args.rounds + 1):
@@ -95,13 +123,18 @@ def main() -> int:
             for name in order:
                 session = new_session()  # a new profile: the first launch is a fresh one
                 for profile in ("fresh", "warm"):
+                    load_average = os.getloadavg()[0]
                     figures = harness.measure(session, programs[name], args.idle_delay,
-                                              args.idle_window)
+                                              args.idle_window, after_load_window=args.after_load)
                     results[name][profile].append(figures)
-                    print(f"round {round_number} {describe(name, profile, figures)}", flush=True)
+                    print(f"round {round_number} load avg {load_average:5.2f} "
+                          f"{describe(name, profile, figures)}", flush=True)
 
+    print(f"uptime at end: {uptime()}")
+    windows = (f"after load: 0-{args.after_load:g} s, idle: {args.idle_delay:g}-"
+               f"{args.idle_delay + args.idle_window:g} s after load")
     for profile in ("fresh", "warm"):
-        table(results, profile)
+        table(results, profile, windows)
     return 0
 
 

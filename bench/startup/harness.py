@@ -1,6 +1,7 @@
 """One measured launch: launch -> `load` beacon, launch -> first paint (two
 animation frames after load), PSS and RSS of the whole process tree at load,
-and CPU time and context switches during an idle window after load, for the
+and CPU time and context switches in the first seconds after load (the work
+a page's start leaves behind) and during an idle window later on, for the
 whole tree and for the UI process alone. Engine-agnostic: it only needs a
 program that opens the rig's hosted address in a window."""
 
@@ -39,6 +40,8 @@ class Launch:
     processes: dict  # program name -> PSS MiB at load
     idle_tree: Usage | None = None
     idle_ui: Usage | None = None
+    after_load_tree: Usage | None = None  # from the load beacon on
+    after_load_ui: Usage | None = None
     helpers_died: list = dataclasses.field(default_factory=list)
 
 
@@ -135,10 +138,13 @@ def launched(session, argv: Sequence[str], timeout: float = 90) -> Iterator[tupl
 
 
 def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: float = 10,
-            timeout: float = 90) -> Launch:
-    """One launch of argv with its figures. idle_window 0 skips the idle figures."""
+            timeout: float = 90, after_load_window: float = 0) -> Launch:
+    """One launch of argv with its figures. idle_window 0 skips the idle
+    figures, after_load_window 0 (the default) those after load. A window
+    after load that outlasts idle_delay pushes the idle window back."""
     with launched(session, argv, timeout) as (app, load):
         pids = tree(app)
+        at_load = tree_usage(pids) if after_load_window > 0 else None
         by_name: dict[str, float] = {}
         rss = 0.0
         for pid in pids:
@@ -152,6 +158,12 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
         figures = Launch(load.time - app.started, paint.time - app.started,
                          sum(by_name.values()), rss, by_name)
         helpers = {pid for pid, _ in app.webkit_processes()}
+        if at_load is not None:
+            time.sleep(max(0.0, load.time + after_load_window - time.monotonic()))
+            pids = tree(app)
+            after = tree_usage(pids)
+            figures.after_load_tree = difference(at_load, after, pids)
+            figures.after_load_ui = difference(at_load, after, [app.pid])
         if idle_window > 0:
             time.sleep(max(0.0, load.time + idle_delay - time.monotonic()))
             pids = tree(app)

@@ -48,6 +48,16 @@ bool forces_software_gl(const std::vector<std::string_view>& environment) {
 
 }  // namespace
 
+bool needs_gl_renderer(const std::vector<std::string>& node_drivers) {
+  constexpr std::array<std::string_view, 14> gpu_drivers = {
+      "i915",     "xe",      "amdgpu", "radeon", "nouveau", "nvidia-drm", "msm",
+      "panfrost", "panthor", "lima",   "v3d",    "vc4",     "etnaviv",    "asahi"};
+  const auto is_gpu = [&gpu_drivers](const std::string& driver) {
+    return std::ranges::find(gpu_drivers, driver) != gpu_drivers.end();
+  };
+  return !node_drivers.empty() && !std::ranges::all_of(node_drivers, is_gpu);
+}
+
 bool is_software_gl_renderer(std::string_view renderer) {
   const std::string text = lower(renderer);
   constexpr std::array<std::string_view, 5> software = {"llvmpipe", "softpipe", "swrast",

@@ -41,6 +41,13 @@ struct RendererChoice {
   std::vector<VariableDefault> defaults;
 };
 
+// Whether the GL renderer must be read to tell hardware from software: not
+// when every render node is driven by a kernel driver of a GPU that Mesa or
+// its vendor renders on. Reading it loads the GL driver and makes a context,
+// which costs tens of milliseconds of start-up; the kernel driver's name is
+// a file name away. Virtual and unknown devices are read; no node, nothing.
+bool needs_gl_renderer(const std::vector<std::string>& node_drivers);
+
 // True for GL renderer texts of Mesa's and others' software rasterisers.
 bool is_software_gl_renderer(std::string_view renderer);
 

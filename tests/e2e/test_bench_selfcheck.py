@@ -59,7 +59,7 @@ def test_page_is_realistic_size_and_beacons_load_then_paint():
 def test_reference_program_is_measured(rig, reference):
     idle_window = 2
     figures = harness.measure(rig, [reference, APP_URL], idle_delay=1, idle_window=idle_window,
-                              timeout=60)
+                              timeout=60, after_load_window=1)
 
     served = {r.path for r in rig.world.requests_to(APP_HOST)}
     assert set(page.PAGE_PATHS) <= served, served  # the harness's page, not the site's own
@@ -75,6 +75,9 @@ def test_reference_program_is_measured(rig, reference):
     most = idle_window * (os.cpu_count() or 1) + 0.1
     assert 0 <= figures.idle_ui.cpu_seconds <= figures.idle_tree.cpu_seconds <= most
     assert 0 <= figures.idle_ui.context_switches <= figures.idle_tree.context_switches
+    # The window after load: the page has just been drawn, so the tree worked.
+    assert 0 <= figures.after_load_ui.cpu_seconds <= figures.after_load_tree.cpu_seconds <= most
+    assert figures.after_load_tree.cpu_seconds > 0 and figures.after_load_tree.context_switches > 0
     assert figures.helpers_died == []
     print(f"\nreference: load {figures.load_seconds:.2f} s, paint {figures.paint_seconds:.2f} s, "
           f"PSS {figures.pss_mib:.0f} MiB, RSS {figures.rss_mib:.0f} MiB, idle tree "

@@ -114,4 +114,21 @@ TEST(RendererChoice, FollowsTheMachineAndLeavesTheUsersChoiceAlone) {
   }
 }
 
+TEST(RendererChoice, ReadsTheGlRendererOnlyWhereTheKernelDriverDoesNotTell) {
+  const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+      {{}, false},                        // no node: nothing to read
+      {{"i915"}, false},                  // Intel
+      {{"amdgpu", "nvidia-drm"}, false},  // two GPUs
+      {{"virtio_gpu"}, true},             // virgl or software: only GL knows
+      {{"vgem"}, true},
+      {{"i915", "vkms"}, true},  // one node that may fall back to software
+      {{""}, true},              // driver unreadable
+      {{"i9155"}, true},         // names match whole
+  };
+  for (const auto& [drivers, needed] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(drivers));
+    EXPECT_EQ(shell::needs_gl_renderer(drivers), needed);
+  }
+}
+
 }  // namespace

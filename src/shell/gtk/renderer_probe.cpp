@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 extern char** environ;
 
@@ -73,14 +75,20 @@ std::optional<std::string> renderer_of(const Egl& egl, EGLDisplay display) {
 
 }  // namespace
 
-int count_render_nodes() {
+std::vector<std::string> render_node_drivers() {
+  std::vector<std::string> drivers;
   glob_t found{};
-  int count = 0;
   if (glob("/dev/dri/renderD*", GLOB_NOSORT, nullptr, &found) == 0) {
-    count = static_cast<int>(found.gl_pathc);
+    for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+      const std::filesystem::path node(found.gl_pathv[i]);
+      std::error_code error;
+      const auto driver = std::filesystem::read_symlink(
+          "/sys/class/drm" / node.filename() / "device/driver", error);
+      drivers.push_back(error ? std::string() : driver.filename().string());
+    }
   }
   globfree(&found);
-  return count;
+  return drivers;
 }
 
 std::optional<std::string> read_gl_renderer() {
@@ -104,8 +112,9 @@ std::optional<std::string> read_gl_renderer() {
 
 RendererFacts probe_renderer_facts() {
   RendererFacts facts;
-  facts.render_nodes = count_render_nodes();
-  if (facts.render_nodes > 0) facts.gl_renderer = read_gl_renderer();
+  const std::vector<std::string> drivers = render_node_drivers();
+  facts.render_nodes = static_cast<int>(drivers.size());
+  if (needs_gl_renderer(drivers)) facts.gl_renderer = read_gl_renderer();
   for (char** entry = environ; *entry != nullptr; ++entry) facts.environment.emplace_back(*entry);
   return facts;
 }

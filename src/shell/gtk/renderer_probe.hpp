@@ -4,13 +4,15 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/renderer_choice.hpp"
 
 namespace shell::gtk {
 
-// The number of DRI render nodes (/dev/dri/renderD*).
-int count_render_nodes();
+// The kernel driver of each DRI render node (/dev/dri/renderD*), "" where
+// it cannot be read.
+std::vector<std::string> render_node_drivers();
 
 // GL_RENDERER of a GLES context on EGL's surfaceless platform, which opens
 // the default render node without a display; nothing when EGL or the context
@@ -18,7 +20,7 @@ int count_render_nodes();
 std::optional<std::string> read_gl_renderer();
 
 // The facts for choose_renderer(): the renderer text is read only when a
-// render node exists, since without one there is nothing to ask.
+// render node exists and its driver does not already tell.
 RendererFacts probe_renderer_facts();
 
 // Probes, chooses and sets the chosen defaults in the environment, without
