@@ -2,7 +2,7 @@
 
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/download_rule.hpp"
-#include "shell/navigation_decision.hpp"
+#include "shell/navigation_admission.hpp"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string content_disposition(NSURLResponse* response) {
     return;
   }
   const std::string address = shell::cocoa::std_text(navigationAction.request.URL.absoluteString);
-  decisionHandler(shell::navigation_allowed(address, _handler) ? WKNavigationActionPolicyAllow
+  decisionHandler(shell::admit_navigation(address.c_str(), _handler) ? WKNavigationActionPolicyAllow
                                                                : WKNavigationActionPolicyCancel);
 }
 
