@@ -38,7 +38,6 @@ class GtkBackend final : public Backend {
       return fail(std::string(messages::no_display));
     }
     follow_desktop_appearance();
-    enable_spell_checking();
     choose_web_frame_transport(gdk_display_get_default());
     identifier_ = configuration.settings.identifier;
     front_end_ = configuration.settings.front_end_address;
@@ -67,6 +66,7 @@ class GtkBackend final : public Backend {
                              const std::vector<std::string_view>& page_scripts) override {
     WebKitWebView* view = create_web_view(spec, persistent_network_session(identifier_),
                                           page_scripts, composite_pages_);
+    enable_spell_checking(webkit_web_view_get_context(view));
     attach_bridge(view, spec.label, call_sink_, front_end_);
     if (auto link = BridgeLink::of(view)) link->key_matches = key_check_;
     reload_after_web_process_death(view);

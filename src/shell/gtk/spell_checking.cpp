@@ -11,7 +11,7 @@
 
 namespace shell::gtk {
 
-void enable_spell_checking() {
+void enable_spell_checking(WebKitWebContext* context) {
   std::vector<std::string_view> names;
   for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) {
     names.emplace_back(*name);
@@ -21,7 +21,6 @@ void enable_spell_checking() {
   for (const std::string& language : languages) list.push_back(language.c_str());
   list.push_back(nullptr);
 
-  WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
   // Languages without an installed dictionary are passed over by WebKit; an
   // empty list (the C locale) lets it pick a dictionary of its own.

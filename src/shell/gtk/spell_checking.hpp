@@ -2,9 +2,11 @@
 // user's languages; WebKit keeps it off unless asked.
 #pragma once
 
+#include <webkit/webkit.h>
+
 namespace shell::gtk {
 
-// Call once, before the first web view loads.
-void enable_spell_checking();
+// Call for a web view's context before the view loads its first page.
+void enable_spell_checking(WebKitWebContext* context);
 
 }  // namespace shell::gtk
