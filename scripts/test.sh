@@ -26,6 +26,9 @@ VEL_E2E_ARTIFACTS="$PWD/build/ci/e2e-artifacts" \
   /usr/bin/python3 -m pytest -q tests/e2e
 VELTRANO_BIN="$PWD/build/ci/veltrano-ai" /usr/bin/python3 -m pytest -q tests/soak
 
+echo "== the package installed on a minimal Debian 12 (debootstrap minbase)"
+VELTRANO_BUILD_DIR="$PWD/build/ci" scripts/check-minimal-debian.sh
+
 echo "== micro-benchmarks build (their figures are taken by hand: bench/README.md)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target url_bench navigation_bench gate_bench

@@ -3,6 +3,7 @@ Wayland): the page keeps its CSS size and sees a device pixel ratio of 2, the
 minimum size holds in logical units, and the window offers icons with enough
 pixels to stay sharp."""
 
+import pathlib
 import shutil
 
 import pytest
@@ -14,7 +15,7 @@ from rig.waiting import wait_until
 from rig.wayland import Weston
 from test_main_window import MIN_CONTENT, page_size
 
-ICONS = __import__("pathlib").Path(__file__).resolve().parents[2] / "icons" / "hicolor"
+ICONS = pathlib.Path(__file__).resolve().parents[2] / "icons" / "hicolor"
 IDENTIFIER = "ai.veltrano.app"
 
 

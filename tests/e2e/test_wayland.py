@@ -7,7 +7,6 @@ server on the private bus, and the exit status."""
 import os
 import pathlib
 import subprocess
-import time
 
 import pytest
 
