@@ -50,6 +50,22 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+std::string percent_encode_every_byte(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    out.push_back('%');
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 0x0F]);
+  }
+  return out;
+}
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
 const std::string kSchemes[] = {"https", "http", "mailto", "tel"};
 
 void check_outside(std::string_view text) {
@@ -65,22 +81,6 @@ void check_outside(std::string_view text) {
   bool listed = false;
   for (const std::string& scheme : kSchemes) listed = listed || again->scheme() == scheme;
   check(listed);
-}
-
-std::string percent_encode_every_byte(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    out.push_back('%');
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0x0F]);
-  }
-  return out;
-}
-
-void check(bool condition) {
-  if (!condition) __builtin_trap();
 }
 
 }  // namespace
