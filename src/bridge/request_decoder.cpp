@@ -59,15 +59,30 @@ bool is_json_content_type(std::string_view value) {
   return equals_ignoring_case(trim(value.substr(0, parameters)), json_media_type);
 }
 
-RequestOutcome decode_request(const RequestHead& head, const KeyCheck& key_matches,
+RequestOutcome decode_request(const RequestHead& head, const Judge& judge,
                               const BodyReader& read_body, RequestLabels labels) {
   if (head.method == "OPTIONS") return request::Preflight{};
   if (head.method != "POST") return request::WrongMethod{};
-  // Before anything of the body: a frame without the key cannot send it as
-  // a header in a no-cors request, so the bodies that the web view cannot
-  // hand over (a Blob, a FormData with a file) never get this far from it.
+
+  Call call;
+  std::string_view path = head.path;
+  if (path.starts_with('/')) path.remove_prefix(1);
+  call.identifier = percent_decode(path);
+  call.page_address = head.origin ? std::string(*head.origin) : std::string();
+  call.window_label = std::move(labels.window_label);
+  call.webview_label = std::move(labels.webview_label);
   // A missing key is a wrong one, and reported as such.
-  if (!key_matches(head.key.value_or(std::string_view()))) return request::Unanswered{};
+  call.key = std::string(head.key.value_or(std::string_view()));
+
+  // Judged before anything of the body: a frame without the key cannot send
+  // it as a header in a no-cors request, and a frame of another origin is
+  // refused by the rules, so the bodies that the web view cannot hand over
+  // (a Blob, a FormData with a file) are read for none of them.
+  Verdict verdict = judge(call);
+  if (std::holds_alternative<Unanswered>(verdict)) return request::Unanswered{};
+  if (auto* refused = std::get_if<Refused>(&verdict)) {
+    return request::Refused{std::move(refused->text)};
+  }
   if (!head.content_type || !is_json_content_type(*head.content_type)) {
     return request::Refused{std::string(messages::request_not_json)};
   }
@@ -76,19 +91,10 @@ RequestOutcome decode_request(const RequestHead& head, const KeyCheck& key_match
   if (body.size() > max_request_body_bytes) {
     return request::Refused{messages::request_too_large(max_request_body_bytes)};
   }
-
-  Call call;
-  std::string_view path = head.path;
-  if (path.starts_with('/')) path.remove_prefix(1);
-  call.identifier = percent_decode(path);
   // Nesting and size of the arguments are bounded once the JSON bounds of
   // the message transport exist for both: the hook is this parse.
   call.arguments = nlohmann::json::parse(body, nullptr, false);
   if (call.arguments.is_discarded()) call.arguments = nlohmann::json();
-  call.page_address = head.origin ? std::string(*head.origin) : std::string();
-  call.window_label = std::move(labels.window_label);
-  call.webview_label = std::move(labels.webview_label);
-  call.key = std::string(head.key.value_or(std::string_view()));
   return call;
 }
 

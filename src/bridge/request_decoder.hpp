@@ -1,8 +1,9 @@
 // Turning one request of the bridge's own URL scheme into a Call, in an
-// order that keeps page data untouched until the caller has shown the key:
-// method, key, content type, then the body (read once, up to a cap), then
-// the identifier and the arguments. Every platform's request transport
-// goes through here; it only reads the request's parts for it.
+// order that keeps the body untouched until the call is admitted: method,
+// then the gate on what the head says (origin, key, access rules,
+// identifier), then the content type, then the body (read once, up to a
+// cap) and the arguments. Every platform's request transport goes through
+// here; it only reads the request's parts for it.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <variant>
 
 #include "bridge/call.hpp"
+#include "bridge/gate.hpp"
 
 namespace bridge {
 
@@ -49,10 +51,10 @@ struct Refused {
 using RequestOutcome = std::variant<request::Preflight, request::WrongMethod, request::Unanswered,
                                     request::Refused, Call>;
 
-// Whether the presented key is this run's (reporting a mismatch itself).
-using KeyCheck = std::function<bool(std::string_view key)>;
+// The gate's verdict on a call; given the call without its arguments.
+using Judge = std::function<Verdict(const Call& call)>;
 // Reads the body, at most `limit` bytes plus one so that an oversized body
-// shows; called at most once, and only for a caller with the key.
+// shows; called at most once, and only for an admitted call.
 using BodyReader = std::function<std::string(std::size_t limit)>;
 
 struct RequestLabels {
@@ -60,7 +62,7 @@ struct RequestLabels {
   std::string webview_label;
 };
 
-RequestOutcome decode_request(const RequestHead& head, const KeyCheck& key_matches,
+RequestOutcome decode_request(const RequestHead& head, const Judge& judge,
                               const BodyReader& read_body, RequestLabels labels);
 
 // "plugin%3Aapp%7Cversion" -> "plugin:app|version". Every "%XX" becomes its

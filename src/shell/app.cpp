@@ -184,10 +184,12 @@ Result<App> AppBuilder::build(config::Configuration configuration,
           dispatch_call(alive, std::move(call), std::move(responder), std::move(channels));
         }
       });
-  state->backend->set_key_check([weak = std::weak_ptr<AppState>(state)](std::string_view key) {
-    auto alive = weak.lock();
-    return alive && alive->gate && alive->gate->admits_key(key);
-  });
+  state->backend->set_call_judge(
+      [weak = std::weak_ptr<AppState>(state)](const bridge::Call& call) -> bridge::Verdict {
+        auto alive = weak.lock();
+        if (!alive || !alive->gate) return bridge::Unanswered{};
+        return alive->gate->judge(call);
+      });
   for (const auto& service : state->services) {
     if (auto done = service->setup(*state); !done) {
       return fail(std::string(messages::service_setup_failed) + std::string(service->name()) +

@@ -46,9 +46,9 @@ class Backend {
 
   // Where the web views' page commands go; set once, before any window.
   virtual void set_call_sink(CallSink /*sink*/) {}
-  // How the transports check a call's key before reading its data; set
+  // How the transports judge a call before reading its arguments; set
   // once, before any window.
-  virtual void set_key_check(KeyCheck /*check*/) {}
+  virtual void set_call_judge(CallJudge /*judge*/) {}
   // Read-only facts about windows for the built-in services; nullptr where
   // the platform offers none.
   virtual builtin::ShellQueries* shell_queries() { return nullptr; }

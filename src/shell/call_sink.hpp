@@ -4,9 +4,9 @@
 
 #include <functional>
 #include <memory>
-#include <string_view>
 
 #include "bridge/call.hpp"
+#include "bridge/gate.hpp"
 #include "shell/invocation.hpp"
 
 namespace shell {
@@ -16,9 +16,9 @@ namespace shell {
 using CallSink =
     std::function<void(bridge::Call call, std::shared_ptr<Responder> responder, ChannelSender)>;
 
-// Whether `key` is this run's bridge key; reports a mismatch. Lets a
-// transport refuse a call before it touches the call's data. May be called
-// from any thread.
-using KeyCheck = std::function<bool(std::string_view key)>;
+// The gate's verdict on a call judged by what a transport knows before it
+// reads the call's arguments (origin, key, labels, identifier); reports a
+// key mismatch. Lets a transport leave a refused call's data untouched.
+using CallJudge = std::function<bridge::Verdict(const bridge::Call& call)>;
 
 }  // namespace shell

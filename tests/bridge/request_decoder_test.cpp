@@ -6,6 +6,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "bridge/messages.hpp"
 
@@ -16,16 +17,19 @@ constexpr char run_key[] = "0123456789abcdefghij";
 struct Decoded {
   bridge::RequestOutcome outcome;
   bool body_read = false;
-  std::size_t keys_checked = 0;
+  std::vector<bridge::Call> judged;
 };
 
+// A gate of the key alone, refusing one identifier; what it saw is kept.
 Decoded decode(const bridge::RequestHead& head, std::string body = "{}") {
   Decoded out;
   out.outcome = bridge::decode_request(
       head,
-      [&out](std::string_view key) {
-        ++out.keys_checked;
-        return key == run_key;
+      [&out](const bridge::Call& call) -> bridge::Verdict {
+        out.judged.push_back(call);
+        if (call.key != run_key) return bridge::Unanswered{};
+        if (call.identifier == "plugin:opener|open_url") return bridge::Refused{"refused"};
+        return bridge::Admitted{};
       },
       [&out, &body](std::size_t limit) {
         out.body_read = true;
@@ -69,6 +73,7 @@ TEST(RequestDecoder, RefusesFromTheHeadWithoutReadingTheBody) {
       {"Blob without a type", with([](auto& h) { h.content_type.reset(); }), 3},
       {"text/plain", with([](auto& h) { h.content_type = "text/plain;charset=UTF-8"; }), 3},
       {"json prefix only", with([](auto& h) { h.content_type = "application/jsonx"; }), 3},
+      {"refused by the gate", with([](auto& h) { h.path = "/plugin%3Aopener%7Copen_url"; }), 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,8 +83,9 @@ TEST(RequestDecoder, RefusesFromTheHeadWithoutReadingTheBody) {
   }
 }
 
-// The check is where a mismatch is reported: a missing key is one too.
-TEST(RequestDecoder, TheKeyIsCheckedOnceAndFirstAfterTheMethod) {
+// The gate sees the call without arguments, whatever the body; a missing
+// key reaches it as an empty one, so that the mismatch is reported.
+TEST(RequestDecoder, TheGateJudgesTheHeadOnce) {
   for (std::optional<std::string_view> key :
        {std::optional<std::string_view>("wrong"), std::optional<std::string_view>()}) {
     auto head = keyed();
@@ -87,8 +93,14 @@ TEST(RequestDecoder, TheKeyIsCheckedOnceAndFirstAfterTheMethod) {
     head.content_type = "multipart/form-data";
     Decoded d = decode(head);
     EXPECT_TRUE(std::holds_alternative<bridge::request::Unanswered>(d.outcome));
-    EXPECT_EQ(d.keys_checked, 1u);
+    ASSERT_EQ(d.judged.size(), 1u);
+    EXPECT_EQ(d.judged[0].key, key.value_or(""));
+    EXPECT_EQ(d.judged[0].identifier, "plugin:app|version");
+    EXPECT_EQ(d.judged[0].page_address, "https://app.veltrano.ai");
+    EXPECT_TRUE(d.judged[0].arguments.is_null());
   }
+  Decoded refused = decode(keyed("/plugin%3Aopener%7Copen_url"));
+  EXPECT_EQ(std::get<bridge::request::Refused>(refused.outcome).text, "refused");
 }
 
 TEST(RequestDecoder, AKeyedJsonRequestBecomesTheCall) {

@@ -74,6 +74,17 @@ def raw_ipc_js(command: str, key, args=None) -> str:
             ".then(r => r.text().then(t => r.ok ? JSON.parse(t) : Promise.reject(JSON.parse(t))))")
 
 
+def raw_ipc_answer_js(command: str, key, args=None) -> str:
+    """The same request, resolving with the answer's status and text."""
+    return raw_ipc_js(command, key, args).split(".then(")[0] + \
+        ".then(r => r.text().then(t => [r.status, t]))"
+
+
+# What a request without the right key gets at once: an empty answer that
+# the bridge's page script never settles; nothing is kept for it.
+NO_ANSWER_TO_REQUEST = {"state": "resolved", "value": [403, ""]}
+
+
 def raw_message_js(command: str, key, origin: str, args=None) -> str:
     """A message to the bridge's message handler made by page script itself."""
     message = {"cmd": command, "origin": origin, "args": args or {}}

@@ -14,7 +14,7 @@ import time
 
 import pytest
 
-from rig import processes
+from rig import processes, sanitizers
 from rig.certs import make_pki
 from rig.display import Xvfb
 from rig.proxy import ForwardProxy
@@ -113,6 +113,7 @@ def rig(request, tmp_path, xserver, world, proxy, pki, product_path, reference_p
                    env={"DISPLAY": xserver.display, "PATH": os.environ["PATH"]}, timeout=10)
     session = Session(tmp_path, xserver.display, world, proxy, pki,
                       product_path[0], reference_path[0])
+    reported_before = set(sanitizers.reports())
     yield session
     failed = any(getattr(request.node, f"rep_{when}", None) is not None
                  and getattr(request.node, f"rep_{when}").failed for when in ("setup", "call"))
@@ -125,6 +126,11 @@ def rig(request, tmp_path, xserver, world, proxy, pki, product_path, reference_p
                     shutil.copy(log, folder / f"launch-{index}-{log.name}")
         print(f"\nartifacts: {folder}")
     session.close()
+    new_reports = {name: text for name, text in sanitizers.reports().items()
+                   if name not in reported_before}
+    if new_reports:
+        pytest.fail("sanitizer reports:\n" + "\n".join(
+            f"== {name}\n{text[-6000:]}" for name, text in new_reports.items()), pytrace=False)
 
 
 @pytest.fixture

@@ -9,8 +9,9 @@ import time
 
 import pytest
 
-from bridge_helpers import (ALLOWED_IDS, KEY_MISMATCH_LINE, NO_IPC_CSP, bridge_key_of, invoke_js,
-                            raw_ipc_js, raw_message_js, settle)
+from bridge_helpers import (ALLOWED_IDS, KEY_MISMATCH_LINE, NO_ANSWER_TO_REQUEST, NO_IPC_CSP,
+                            bridge_key_of, invoke_js, raw_ipc_answer_js, raw_ipc_js,
+                            raw_message_js, settle)
 from rig.hosts import APP_HOST, APP_URL
 
 OUTSIDE = "outside.example"
@@ -127,8 +128,8 @@ def test_cross_origin_iframe_gets_no_admitted_call_through_either_transport(rig,
     # Requests on the ipc scheme: no key or a guessed one get no answer at
     # all; even the real key is judged by the frame's own origin.
     for key_sent in (None, guess):
-        assert call(rig, FRAMED, raw_ipc_js("plugin:app|version", key_sent), top=False,
-                    wait_ms=2500) == {"state": "pending"}
+        assert call(rig, FRAMED, raw_ipc_answer_js("plugin:app|version", key_sent),
+                    top=False) == NO_ANSWER_TO_REQUEST
     for command in ("plugin:app|version", "plugin:notification|notify"):
         assert call(rig, FRAMED, raw_ipc_js(command, key), top=False) == {
             "state": "rejected", "error": f"Command {command} not allowed by ACL"}
@@ -150,9 +151,12 @@ def test_wrong_key_gets_no_reply_and_one_line_without_the_key(rig, product, tran
     app = start(rig, transport)
     key = bridge_key_of(app.pid)
     wrong = key[:-1] + ("0" if key[-1] != "0" else "1")
-    raw = (raw_ipc_js("plugin:app|version", wrong) if transport == "request"
-           else raw_message_js("plugin:app|version", wrong, APP_URL[:-1]))
-    assert call(rig, APP_HOST, raw, wait_ms=3000) == {"state": "pending"}
+    if transport == "request":
+        raw, unanswered = raw_ipc_answer_js("plugin:app|version", wrong), NO_ANSWER_TO_REQUEST
+    else:
+        raw = raw_message_js("plugin:app|version", wrong, APP_URL[:-1])
+        unanswered = {"state": "pending"}
+    assert call(rig, APP_HOST, raw, wait_ms=3000) == unanswered
     lines = [line for line in app.stderr().splitlines() if line.strip()]
     assert lines.count(KEY_MISMATCH_LINE) == 1
     assert not any(key in line or wrong in line for line in lines)

@@ -59,7 +59,7 @@ def post_js(body: str, mode: str, headers: dict = None) -> str:
             ".then(r => r.text().then(t => [r.type, r.status, t]))")
 
 
-def test_no_body_of_a_keyless_frame_ends_the_process(rig, product):
+def test_no_body_of_another_frame_ends_the_process(rig, product):
     serve(rig, FRAMED, "/inner.html", page("inner"), "request")
     framed_app(rig, "request")
     app = rig.apps[-1]
@@ -73,6 +73,14 @@ def test_no_body_of_a_keyless_frame_ends_the_process(rig, product):
                 kind, status, text = answer["value"]
                 assert text == "" and (kind, status) in (("opaque", 0), ("cors", 403)), \
                     f"{name} {mode}: {answer}"
+    # A frame of another origin that held the key is refused by the rules
+    # before its body is read: even a Blob typed as JSON.
+    key = bridge_key_of(app.pid)
+    refusal = json.dumps("Command plugin:app|version not allowed by ACL")
+    for name in ("json blob", "blob", "formdata with a blob"):
+        answer = call(rig, FRAMED, post_js(BODIES[name], "cors", {
+            "Veltrano-Bridge-Key": key, "Content-Type": "application/json"}), top=False)
+        assert answer == {"state": "resolved", "value": ["cors", 400, refusal]}, name
     assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
         "state": "resolved", "value": "1.0.1"}
 

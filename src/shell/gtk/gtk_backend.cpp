@@ -68,7 +68,7 @@ class GtkBackend final : public Backend {
                                           page_scripts, composite_pages_);
     enable_spell_checking(webkit_web_view_get_context(view));
     attach_bridge(view, spec.label, call_sink_, front_end_);
-    if (auto link = BridgeLink::of(view)) link->key_matches = key_check_;
+    if (auto link = BridgeLink::of(view)) link->judge = call_judge_;
     reload_after_web_process_death(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     windows_[spec.label] = window;
@@ -87,7 +87,7 @@ class GtkBackend final : public Backend {
   ChildReaper& child_reaper() override { return reaper_; }
 
   void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
-  void set_key_check(KeyCheck check) override { key_check_ = std::move(check); }
+  void set_call_judge(CallJudge judge) override { call_judge_ = std::move(judge); }
   builtin::ShellQueries* shell_queries() override { return &queries_; }
 
   NotificationCenter& notification_center() override {
@@ -123,7 +123,7 @@ class GtkBackend final : public Backend {
   std::string identifier_;
   std::optional<url::Url> front_end_;
   CallSink call_sink_;
-  KeyCheck key_check_;
+  CallJudge call_judge_;
   GtkShellQueries queries_;
   GObjectPtr<GtkApplication> application_;
   std::function<void()> on_ready_;

@@ -23,8 +23,8 @@ struct BridgeLink : std::enable_shared_from_this<BridgeLink> {
   std::string window_label;
   std::string webview_label;
   CallSink sink;
-  // Whether a call's key is this run's; asked before a request's body is read.
-  KeyCheck key_matches;
+  // The gate, asked before a request's body is read.
+  CallJudge judge;
   std::optional<url::Url> front_end;
   // Bumped each time the main frame commits a new document.
   std::uint64_t generation = 0;

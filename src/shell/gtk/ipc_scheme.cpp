@@ -139,13 +139,15 @@ void on_request(WebKitURISchemeRequest* request, gpointer /*data*/) {
       .key = header(headers, std::string(bridge::key_header).c_str()),
       .content_type = header(headers, "Content-Type"),
   };
-  if (head.method != "OPTIONS" && (!link || !link->sink || !link->key_matches)) {
+  if (head.method != "OPTIONS" && (!link || !link->sink || !link->judge)) {
     answer(request, status_wrong_method, "\"the bridge takes POST requests from its web views\"");
     return;
   }
-  static const bridge::KeyCheck no_key = [](std::string_view) { return false; };
+  static const bridge::Judge unanswered = [](const bridge::Call&) -> bridge::Verdict {
+    return bridge::Unanswered{};
+  };
   bridge::RequestOutcome outcome = bridge::decode_request(
-      head, link ? link->key_matches : no_key,
+      head, link ? link->judge : unanswered,
       [request](std::size_t limit) { return read_body(request, limit); },
       bridge::RequestLabels{link ? link->window_label : "", link ? link->webview_label : ""});
 

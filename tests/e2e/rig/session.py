@@ -8,7 +8,7 @@ import subprocess
 import uuid
 from typing import Optional, Sequence
 
-from . import processes
+from . import processes, sanitizers
 from .app import App, visible_windows
 from .bus import SessionBus
 from .hosts import APP_URL
@@ -42,6 +42,7 @@ class Session:
             "https_proxy": self.proxy.url,
             "http_proxy": self.proxy.url,
             "VEL_E2E_TAG": self.tag,
+            **sanitizers.env(),
             **(profile or self.profile).env(),
         }
         if getattr(self, "bus", None) is not None:

@@ -1,0 +1,40 @@
+"""Running the application built with AddressSanitizer and
+UndefinedBehaviorSanitizer (preset asan-app). With VEL_E2E_SANITIZER_LOGS
+set to a folder, every launch writes its sanitizer reports there instead of
+to its standard error, and a test after which a report exists fails with
+it. WebKit's own processes are not built with the sanitizers: the options
+reach them, but nothing in them reads the options."""
+
+import os
+import pathlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+SUPPRESSIONS = HERE / "lsan.supp"
+
+
+def folder():
+    value = os.environ.get("VEL_E2E_SANITIZER_LOGS")
+    return pathlib.Path(value) if value else None
+
+
+def env() -> dict:
+    logs = folder()
+    if logs is None:
+        return {}
+    logs.mkdir(parents=True, exist_ok=True)
+    return {
+        # A report ends the program at once and leaves a file <name>.<pid>.
+        "ASAN_OPTIONS": f"halt_on_error=1:detect_leaks=1:log_path={logs}/asan"
+                        ":detect_stack_use_after_return=0:strict_string_checks=1",
+        "UBSAN_OPTIONS": f"halt_on_error=1:print_stacktrace=1:log_path={logs}/ubsan",
+        "LSAN_OPTIONS": f"suppressions={SUPPRESSIONS}:print_suppressions=0",
+    }
+
+
+def reports() -> dict[str, str]:
+    """Every report written so far, by file name."""
+    logs = folder()
+    if logs is None or not logs.exists():
+        return {}
+    return {path.name: path.read_text(errors="replace") for path in sorted(logs.iterdir())
+            if path.name.startswith(("asan.", "ubsan."))}
