@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge/bridge_script.hpp"
+#include "bridge/identifier.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/ipc_bridge_link.hpp"
 #include "shell/gtk/ipc_main_thread.hpp"
@@ -131,9 +132,9 @@ std::string header(SoupMessageHeaders* headers, const char* name) {
 std::string command_of(WebKitURISchemeRequest* request) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   if (path == nullptr) return "";
-  const char* start = path[0] == '/' ? path + 1 : path;
-  g_autofree char* decoded = g_uri_unescape_string(start, nullptr);
-  return decoded != nullptr ? decoded : "";
+  // Not g_uri_unescape_string: it fails on an escaped NUL, and the refusal
+  // must name the whole identifier.
+  return bridge::identifier_from_path(path);
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer /*data*/) {
@@ -153,8 +154,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer /*data*/) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   bridge::Call call;
   call.identifier = command_of(request);
-  call.arguments = nlohmann::json::parse(read_body(request), nullptr, false);
-  if (call.arguments.is_discarded()) call.arguments = nlohmann::json();
+  bridge::set_arguments(call, read_body(request));
   // WebKit sets Origin to the calling frame's origin; page script cannot.
   call.page_address = header(headers, "Origin");
   call.window_label = link->window_label;
