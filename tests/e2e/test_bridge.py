@@ -133,13 +133,14 @@ def test_cross_origin_iframe_gets_no_admitted_call_through_either_transport(rig,
         assert call(rig, FRAMED, raw_ipc_js(command, key), top=False) == {
             "state": "rejected", "error": f"Command {command} not allowed by ACL"}
 
-    # The message handler, which carries no origin: without the key nothing
-    # answers, whatever origin the frame claims.
-    for key_sent in (None, guess):
+    # The message handler lives in the bridge's own script world: no frame
+    # can post to it, whatever key or origin it would send.
+    for key_sent in (None, guess, key):
         assert call(rig, FRAMED, raw_message_js("plugin:app|version", key_sent, APP_URL[:-1]),
-                    top=False, wait_ms=2500) == {"state": "pending"}
-    # Four unanswered calls, four lines.
-    assert rig.apps[-1].stderr().count(KEY_MISMATCH_LINE) - before == 4
+                    top=False, wait_ms=2500) == {"state": "rejected",
+                                                 "error": "no message handler here"}
+    # Two unanswered calls, two lines.
+    assert rig.apps[-1].stderr().count(KEY_MISMATCH_LINE) - before == 2
     # Meanwhile the hosted page itself is still served.
     assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
         "state": "resolved", "value": "1.0.1"}
@@ -150,11 +151,17 @@ def test_wrong_key_gets_no_reply_and_one_line_without_the_key(rig, product, tran
     app = start(rig, transport)
     key = bridge_key_of(app.pid)
     wrong = key[:-1] + ("0" if key[-1] != "0" else "1")
-    raw = (raw_ipc_js("plugin:app|version", wrong) if transport == "request"
-           else raw_message_js("plugin:app|version", wrong, APP_URL[:-1]))
-    assert call(rig, APP_HOST, raw, wait_ms=3000) == {"state": "pending"}
+    if transport == "request":
+        raw = raw_ipc_js("plugin:app|version", wrong)
+        assert call(rig, APP_HOST, raw, wait_ms=3000) == {"state": "pending"}
+    else:
+        # Page script cannot reach the message handler at all: the bridge's
+        # own sender, in a script world of its own, adds the key.
+        raw = raw_message_js("plugin:app|version", wrong, APP_URL[:-1])
+        assert call(rig, APP_HOST, raw, wait_ms=3000) == {"state": "rejected",
+                                                          "error": "no message handler here"}
     lines = [line for line in app.stderr().splitlines() if line.strip()]
-    assert lines.count(KEY_MISMATCH_LINE) == 1
+    assert lines.count(KEY_MISMATCH_LINE) == (1 if transport == "request" else 0)
     assert not any(key in line or wrong in line for line in lines)
     # The right key still works from the same page, through the bridge.
     assert call(rig, APP_HOST, invoke_js("plugin:app|version"))["value"] == "1.0.1"
@@ -215,7 +222,8 @@ def test_bridge_key_is_nowhere_a_page_or_the_output_shows(rig, product, transpor
     assert not [s for s in hunt["sources"] if key in s]
     assert key not in hunt["dom"]
     assert not [s for s in hunt["seen"] if key in s]
-    # The planted getters and the replaced fetch stay in this page; end the
-    # process rather than ask the page to close.
-    app.kill()
+    # The planted getters and the replaced fetch stay in this page: the
+    # window still closes and the program ends as it always does.
+    app.close()
+    assert app.wait_exit(30) == 0
     assert key not in app.stdout() and key not in app.stderr()
