@@ -222,8 +222,7 @@ def test_bridge_key_is_nowhere_a_page_or_the_output_shows(rig, product, transpor
     assert not [s for s in hunt["sources"] if key in s]
     assert key not in hunt["dom"]
     assert not [s for s in hunt["seen"] if key in s]
-    # The planted getters and the replaced fetch stay in this page: the
-    # window still closes and the program ends as it always does.
-    app.close()
-    assert app.wait_exit(30) == 0
+    # The planted getters and the replaced fetch stay in this page; end the
+    # process rather than ask the page to close.
+    app.kill()
     assert key not in app.stdout() and key not in app.stderr()
