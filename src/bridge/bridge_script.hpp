@@ -16,6 +16,9 @@ inline constexpr std::string_view key_placeholder = "@VELTRANO_BRIDGE_KEY@";
 inline constexpr std::string_view channel_delivery_function = "__VELTRANO_CHANNEL__";
 // Name of the script message handler of the fallback transport.
 inline constexpr std::string_view message_handler_name = "veltranoBridge";
+// The script world of the message sender and of the message handler: no
+// page script runs there.
+inline constexpr std::string_view sender_world = "veltrano-bridge";
 // Header of the request transport that carries the key.
 inline constexpr std::string_view key_header = "Veltrano-Bridge-Key";
 // Status of the request transport's answer to a call that gets no reply (a
@@ -27,6 +30,10 @@ std::string_view bridge_script_template();
 
 // The script with `key` in place of the placeholder.
 std::string prepare_bridge_script(const BridgeKey& key);
+
+// The message sender (bridge_sender.js) with `key` in place, for the
+// sender world.
+std::string prepare_sender_script(const BridgeKey& key);
 
 // The script text that hands `message` to channel `channel` in the page.
 std::string channel_delivery_script(std::uint32_t channel, std::string_view message_json);

@@ -6,13 +6,15 @@
 // no function the page can reach contains it in its source text, and every
 // object that carries it to the transport has no prototype, so a getter a
 // page plants on Object.prototype never sees it.
+//
+// Calls go as requests on the ipc scheme. Where the page does not allow
+// that scheme, they go as messages through the bridge's sender, a script
+// of its own world (bridge_sender.js) that alone can reach the native
+// message handler and that adds the key itself: this script hands it the
+// call as a DOM event that carries no key.
 (function () {
   "use strict";
   const bridgeKey = "@VELTRANO_BRIDGE_KEY@";
-  // The document's own origin as it was when this script ran; the message
-  // transport sends it along (the request transport's Origin header does
-  // the same job there).
-  const documentOrigin = location.origin;
 
   // Captured now, before any script of the page can replace them.
   const apply = Reflect.apply;
@@ -25,47 +27,132 @@
   const encode = encodeURIComponent;
   const toText = String;
   const isSafeInteger = Number.isSafeInteger;
+  const indexOf = String.prototype.indexOf;
+  const slice = String.prototype.slice;
+  const charCodeAt = String.prototype.charCodeAt;
   const pageFetch = window.fetch;
   const responseText = Response.prototype.text;
   const MapCtor = Map;
   const mapGet = Map.prototype.get;
   const mapSet = Map.prototype.set;
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const messageHandler = handlers ? handlers.veltranoBridge : undefined;
-  const postMessage = messageHandler ? messageHandler.postMessage : undefined;
+  const mapDelete = Map.prototype.delete;
+  const CustomEventCtor = CustomEvent;
+  const eventDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
 
   const endpoint = "ipc://localhost/";
   const channelPrefix = "__CHANNEL__:";
-  // Set once a request on the ipc scheme has failed in this document: every
-  // later call goes through the message handler.
+  // Event names shared with bridge_sender.js.
+  const callEvent = "veltrano-bridge-call";
+  const replyEvent = "veltrano-bridge-reply";
+  // Refusals made here, before the native side sees the call.
+  const texts = freeze({
+    __proto__: null,
+    identifier: "the command identifier cannot be read as a text",
+    undelivered: "the command bridge could not deliver the call",
+    reply: "the command bridge received a reply it cannot read",
+  });
+
+  // Whether requests on the ipc scheme reach the native side from this
+  // document: learnt once, from a request that runs no command, so that a
+  // call is never sent twice (a failed request may have run its command).
+  let requestsReach = null;
+  // Set once requests do not reach the native side: every later call goes
+  // as a message.
   let useMessages = false;
   const callbacks = new MapCtor();
   let nextChannel = 1;
+  const waiting = new MapCtor();
+  let nextCall = 1;
 
-  function argumentsText(args) {
-    return stringify(args === undefined ? {} : args);
+  // JSON.stringify writes a lone surrogate as an escape "\udXXX" (lower
+  // case), which no JSON reader turns into valid Unicode. Each becomes
+  // U+FFFD, as TextEncoder does with the lone surrogates themselves.
+  function wellFormedJson(text) {
+    let out = "";
+    let from = 0;
+    let at = apply(indexOf, text, ["\\ud", 0]);
+    while (at >= 0) {
+      const next = apply(charCodeAt, text, [at + 3]);
+      // "8".."9" or "a".."f": a surrogate; an even run of backslashes
+      // before the match means the backslash starts an escape.
+      let backslashes = 0;
+      while (at - 1 - backslashes >= 0 && apply(charCodeAt, text, [at - 1 - backslashes]) === 92) {
+        backslashes++;
+      }
+      if (backslashes % 2 === 0 && ((next >= 56 && next <= 57) || (next >= 97 && next <= 102))) {
+        out += apply(slice, text, [from, at]) + "\\ufffd";
+        from = at + 6;
+      }
+      at = apply(indexOf, text, ["\\ud", at + 1]);
+    }
+    return from === 0 ? text : out + apply(slice, text, [from]);
   }
 
-  function byMessage(command, args) {
-    if (typeof postMessage !== "function") {
-      return new PromiseCtor(function (resolve, reject) {
-        reject("the command bridge is not available in this page");
+  // The identifier as well-formed text; throws when it cannot be a text.
+  function identifierOf(command) {
+    return parse(wellFormedJson(stringify(toText(command))));
+  }
+
+  // The arguments as well-formed JSON text; "" when they serialise to
+  // nothing or cannot be serialised (cycles, BigInt, a throwing toJSON):
+  // the native side answers that with an argument error.
+  function argumentsText(args) {
+    let text;
+    try {
+      text = stringify(args === undefined ? {} : args);
+    } catch (e) {
+      return "";
+    }
+    return typeof text === "string" ? wellFormedJson(text) : "";
+  }
+
+  function reachesNative() {
+    if (requestsReach === null) {
+      requestsReach = new PromiseCtor(function (resolve) {
+        // A preflight-style request: the native side answers it without
+        // running anything.
+        const init = { __proto__: null, method: "OPTIONS" };
+        apply(then, apply(pageFetch, window, [endpoint, init]), [
+          function () { resolve(true); },
+          function () { resolve(false); },
+        ]);
       });
     }
-    // Built by concatenation so that no object holding the key exists.
-    const message = '{"cmd":' + stringify(toText(command)) + ',"origin":' +
-      stringify(documentOrigin) + ',"key":"' + bridgeKey + '","args":' +
-      argumentsText(args) + "}";
-    return new PromiseCtor(function (resolve, reject) {
-      apply(then, apply(postMessage, messageHandler, [message]), [function (reply) {
-        const envelope = parse(reply);
-        if (envelope.ok) resolve(envelope.value); else reject(envelope.error);
-      }, reject]);
-    });
+    return requestsReach;
   }
 
-  function byRequest(command, args) {
-    const body = argumentsText(args);
+  function byMessage(identifier, body, resolve, reject) {
+    const id = nextCall++;
+    apply(mapSet, waiting, [id, { __proto__: null, resolve: resolve, reject: reject }]);
+    const detail = '{"id":' + id + ',"cmd":' + stringify(identifier) + ',"args":' +
+      stringify(body) + "}";
+    apply(dispatch, window, [new CustomEventCtor(callEvent, { __proto__: null, detail: detail })]);
+  }
+
+  function onReply(event) {
+    let reply;
+    try {
+      reply = parse(apply(eventDetail, event, []));
+    } catch (e) {
+      return;
+    }
+    if (reply === null || typeof reply !== "object" || !isSafeInteger(reply.id)) return;
+    const call = apply(mapGet, waiting, [reply.id]);
+    if (!call) return;
+    apply(mapDelete, waiting, [reply.id]);
+    let envelope;
+    try {
+      envelope = parse(reply.envelope);
+    } catch (e) {
+      call.reject(texts.reply);
+      return;
+    }
+    if (envelope.ok === true) call.resolve(envelope.value); else call.reject(envelope.error);
+  }
+
+  function byRequest(identifier, body, resolve, reject) {
     const init = {
       __proto__: null,
       method: "POST",
@@ -76,28 +163,51 @@
         "Veltrano-Bridge-Key": bridgeKey,
       },
     };
-    return new PromiseCtor(function (resolve, reject) {
-      apply(then, apply(pageFetch, window, [endpoint + encode(toText(command)), init]), [
-        function (response) {
-          // The native side's answer to a call that gets no reply.
-          if (response.status === 403) return;
-          apply(then, apply(responseText, response, []), [function (text) {
-            const value = text === "" ? null : parse(text);
-            if (response.ok) resolve(value); else reject(value);
-          }, reject]);
-        },
-        function () {
-          // The request never reached the native side (for example a
-          // content security policy without ipc:): switch transports.
-          useMessages = true;
-          apply(then, byMessage(command, args), [resolve, reject]);
-        },
-      ]);
-    });
+    apply(then, apply(pageFetch, window, [endpoint + encode(identifier), init]), [
+      function (response) {
+        // The native side's answer to a call that gets no reply.
+        if (response.status === 403) return;
+        apply(then, apply(responseText, response, []), [function (text) {
+          let value;
+          try {
+            value = text === "" ? null : parse(text);
+          } catch (e) {
+            reject(texts.reply);
+            return;
+          }
+          if (response.ok) resolve(value); else reject(value);
+        }, function () { reject(texts.undelivered); }]);
+      },
+      function () {
+        // The request may have reached the native side and run before it
+        // failed (the page navigating away, say): never send it again.
+        // Later calls go as messages.
+        useMessages = true;
+        reject(texts.undelivered);
+      },
+    ]);
   }
 
   function invoke(command, args) {
-    return useMessages ? byMessage(command, args) : byRequest(command, args);
+    return new PromiseCtor(function (resolve, reject) {
+      let identifier;
+      try {
+        identifier = identifierOf(command);
+      } catch (e) {
+        reject(texts.identifier);
+        return;
+      }
+      // Read now: what the page does to its arguments later does not count.
+      const body = argumentsText(args);
+      if (useMessages) {
+        byMessage(identifier, body, resolve, reject);
+        return;
+      }
+      apply(then, reachesNative(), [function (reaches) {
+        if (!reaches) useMessages = true;
+        (useMessages ? byMessage : byRequest)(identifier, body, resolve, reject);
+      }]);
+    });
   }
 
   function channel(callback) {
@@ -115,6 +225,10 @@
     const callback = apply(mapGet, callbacks, [id]);
     if (callback) callback(message);
   }
+
+  // Capturing, and before any listener of the page: a page cannot hide
+  // the replies from this script.
+  apply(listen, window, [replyEvent, onReply, true]);
 
   defineProperty(window, "__VELTRANO_BRIDGE__", {
     value: freeze({ invoke: invoke, channel: channel }),

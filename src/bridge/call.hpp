@@ -1,9 +1,13 @@
 // One page command as the transport hands it to the bridge.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "bridge/arguments.hpp"
 
 namespace bridge {
 
@@ -18,6 +22,12 @@ struct Call {
   std::string window_label;
   std::string webview_label;
   std::string key;  // the bridge key the call presented
+  // Set instead of `arguments` when the page's text broke a bound or was
+  // not JSON; the gate refuses an admitted call with an argument error.
+  std::optional<ArgumentsFault> arguments_fault;
 };
+
+// Fills the arguments of `call` from the page's text (see arguments.hpp).
+void set_arguments(Call& call, std::string_view text);
 
 }  // namespace bridge

@@ -52,6 +52,9 @@ Verdict Gate::judge(const Call& call) const {
   if (!grants) {
     return Refused{messages::not_allowed_by_acl(call.identifier)};
   }
+  if (call.arguments_fault) {
+    return Refused{messages::unreadable_arguments(*call.arguments_fault, target->command)};
+  }
   return Admitted{std::string(target->service), std::string(target->command), std::move(*grants)};
 }
 

@@ -1,5 +1,7 @@
 #include "bridge/messages.hpp"
 
+#include "bridge/limits.hpp"
+
 namespace bridge::messages {
 
 std::string not_allowed_by_acl(std::string_view identifier) {
@@ -18,6 +20,24 @@ std::string invalid_args(std::string_view argument, std::string_view command,
                          std::string_view explanation) {
   return "invalid args `" + std::string(argument) + "` for command `" + std::string(command) +
          "`: " + std::string(explanation);
+}
+
+std::string unreadable_arguments(ArgumentsFault fault, std::string_view command) {
+  std::string why;
+  switch (fault) {
+    case ArgumentsFault::not_json:
+      why = "the arguments are not a JSON value";
+      break;
+    case ArgumentsFault::too_large:
+      why =
+          "the arguments are larger than " + std::to_string(limits::max_argument_bytes) + " bytes";
+      break;
+    case ArgumentsFault::too_deep:
+      why = "the arguments nest deeper than " + std::to_string(limits::max_argument_depth) +
+            " levels";
+      break;
+  }
+  return "invalid args for command `" + std::string(command) + "`: " + why;
 }
 
 std::string missing_required_key(std::string_view command, std::string_view key) {

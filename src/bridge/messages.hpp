@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/arguments.hpp"
+
 namespace bridge::messages {
 
 inline constexpr std::string_view channel_prefix = "__CHANNEL__:";
@@ -21,6 +23,10 @@ std::string invalid_args(std::string_view argument, std::string_view command,
                          std::string_view explanation);
 // "command notify missing required key options"
 std::string missing_required_key(std::string_view command, std::string_view key);
+// "invalid args for command `notify`: <why>" for arguments that could not
+// be read at all: deeper or larger than the bounds of limits.hpp, or not
+// JSON (arguments that serialise to nothing in the page arrive empty).
+std::string unreadable_arguments(ArgumentsFault fault, std::string_view command);
 // "invalid channel value `x`, expected a string in the `__CHANNEL__:ID` format"
 std::string invalid_channel(std::string_view value);
 // "invalid type: string \"x\", expected a boolean"

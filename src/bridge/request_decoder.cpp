@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "bridge/call.hpp"
 #include "bridge/messages.hpp"
 
 namespace bridge {
@@ -91,10 +92,9 @@ RequestOutcome decode_request(const RequestHead& head, const Judge& judge,
   if (body.size() > max_request_body_bytes) {
     return request::Refused{messages::request_too_large(max_request_body_bytes)};
   }
-  // Nesting and size of the arguments are bounded once the JSON bounds of
-  // the message transport exist for both: the hook is this parse.
-  call.arguments = nlohmann::json::parse(body, nullptr, false);
-  if (call.arguments.is_discarded()) call.arguments = nlohmann::json();
+  // Nesting and size are bounded as on the message transport; a fault is
+  // answered by the gate with an argument error.
+  set_arguments(call, body);
   return call;
 }
 

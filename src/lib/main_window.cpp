@@ -37,6 +37,7 @@ shell::Result<void> setup_main_window(shell::App& app) {
       .max_inner_size = std::nullopt,
       .main_frame_scripts = {std::string(scripts::page_integration)},
       .navigation_handler = [policy](const url::Url& to) { return policy->allow_navigation(to); },
+      .bridge_sender_script = {},  // the shell's own
   };
   return app.create_window(spec);
 }

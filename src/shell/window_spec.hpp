@@ -32,6 +32,10 @@ struct WindowSpec {
   // Injected at document start into the main frame's documents only.
   std::vector<std::string> main_frame_scripts;
   NavigationHandler navigation_handler;
+  // The bridge's message sender, set by the shell itself: injected at
+  // document start into the main frame's documents, in the bridge's own
+  // script world, where no page script runs.
+  std::string bridge_sender_script;
 };
 
 }  // namespace shell

@@ -149,7 +149,8 @@ class Dispatch : public ::testing::Test {
                                 .page_address = std::move(page),
                                 .window_label = "main",
                                 .webview_label = "main",
-                                .key = std::move(key)},
+                                .key = std::move(key),
+                                .arguments_fault = std::nullopt},
                    responder, [this](std::uint32_t channel, Json message) {
                      std::lock_guard lock(channels_.mutex);
                      channels_.sent.emplace_back(channel, std::move(message));
@@ -307,7 +308,8 @@ TEST_F(Dispatch, AWrongKeyGetsNoAnswerAtAll) {
                               .page_address = hosted,
                               .window_label = "main",
                               .webview_label = "main",
-                              .key = "0123456789abcdefghiX"},
+                              .key = "0123456789abcdefghiX",
+                              .arguments_fault = std::nullopt},
                  responder, [](std::uint32_t, Json) {});
   const std::string err = testing::internal::GetCapturedStderr();
   // Nothing kept the responder: it can never be answered.

@@ -37,7 +37,8 @@ Judged judge(std::string identifier, std::string page, std::string key = run_key
                     .page_address = std::move(page),
                     .window_label = window,
                     .webview_label = window,
-                    .key = std::move(key)};
+                    .key = std::move(key),
+                    .arguments_fault = std::nullopt};
   out.verdict = gate.judge(call);
   return out;
 }

@@ -134,13 +134,14 @@ def test_cross_origin_iframe_gets_no_admitted_call_through_either_transport(rig,
         assert call(rig, FRAMED, raw_ipc_js(command, key), top=False) == {
             "state": "rejected", "error": f"Command {command} not allowed by ACL"}
 
-    # The message handler, which carries no origin: without the key nothing
-    # answers, whatever origin the frame claims.
-    for key_sent in (None, guess):
+    # The message handler lives in the bridge's own script world: no frame
+    # can post to it, whatever key or origin it would send.
+    for key_sent in (None, guess, key):
         assert call(rig, FRAMED, raw_message_js("plugin:app|version", key_sent, APP_URL[:-1]),
-                    top=False, wait_ms=2500) == {"state": "pending"}
-    # Four unanswered calls, four lines.
-    assert rig.apps[-1].stderr().count(KEY_MISMATCH_LINE) - before == 4
+                    top=False, wait_ms=2500) == {"state": "rejected",
+                                                 "error": "no message handler here"}
+    # Two unanswered calls, two lines.
+    assert rig.apps[-1].stderr().count(KEY_MISMATCH_LINE) - before == 2
     # Meanwhile the hosted page itself is still served.
     assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
         "state": "resolved", "value": "1.0.1"}
@@ -153,12 +154,15 @@ def test_wrong_key_gets_no_reply_and_one_line_without_the_key(rig, product, tran
     wrong = key[:-1] + ("0" if key[-1] != "0" else "1")
     if transport == "request":
         raw, unanswered = raw_ipc_answer_js("plugin:app|version", wrong), NO_ANSWER_TO_REQUEST
+        assert call(rig, APP_HOST, raw, wait_ms=3000) == unanswered
     else:
+        # Page script cannot reach the message handler at all: the bridge's
+        # own sender, in a script world of its own, adds the key.
         raw = raw_message_js("plugin:app|version", wrong, APP_URL[:-1])
-        unanswered = {"state": "pending"}
-    assert call(rig, APP_HOST, raw, wait_ms=3000) == unanswered
+        assert call(rig, APP_HOST, raw, wait_ms=3000) == {"state": "rejected",
+                                                          "error": "no message handler here"}
     lines = [line for line in app.stderr().splitlines() if line.strip()]
-    assert lines.count(KEY_MISMATCH_LINE) == 1
+    assert lines.count(KEY_MISMATCH_LINE) == (1 if transport == "request" else 0)
     assert not any(key in line or wrong in line for line in lines)
     # The right key still works from the same page, through the bridge.
     assert call(rig, APP_HOST, invoke_js("plugin:app|version"))["value"] == "1.0.1"

@@ -1,34 +1,33 @@
 // Why calls through the message handler are judged the way they are.
 //
-// A script message handler is reachable from every frame of the web view,
-// cross-origin iframes included, and WebKit tells us nothing about which
-// frame posted a message. Judging such a call by the main frame's address
-// alone is NOT sound: an iframe of another site inside the hosted
-// application would borrow the hosted application's rights.
+// The handler is registered in the bridge's own script world, not the
+// page's: only the bridge's sender script, injected into the top frame's
+// documents in that world, can post to it. No page script runs in that
+// world, and a frame of another document (a cross-origin iframe included)
+// has no sender there, so a message always comes from the top frame's
+// current or departing document, and the origin it carries was read by the
+// sender in its own world, out of the page's reach.
 //
-// What a message does carry is the bridge key, and the key never reaches a
-// sub-frame: the bridge script that holds it is injected into top-frame
-// documents only, keeps it in a closure, and puts it only into requests to
-// our own scheme and messages to this handler, neither of which another
-// frame can observe. A frame that lacks the key fails the key check and gets
-// no answer at all. So a message is admitted as local only when all of these
-// hold, and is otherwise judged as a page with no address, which no grant
-// admits:
+// A message is admitted as local only when both hold, and is otherwise
+// judged as a page with no address, which no grant admits:
 //   - the main frame's committed document is one of the application's own
 //     pages (judged on commit, not on the address of a load still in
 //     flight, which a departing page could trigger itself);
-//   - the origin that the bridge script captured in the posting document at
-//     its start is local too (a departing sign-in page, say, reports its own
-//     origin whatever the main frame has become meanwhile);
-//   - and the gate then finds the right key.
-// Remote grants are never needed here: every address the remote pattern
-// admits is also a local one.
+//   - the origin that the sender captured at the posting document's start
+//     is local too (a departing sign-in page, say, reports its own origin
+//     whatever the main frame has become meanwhile);
+// and the gate then finds the right key. Remote grants are never needed
+// here: every address the remote pattern admits is also a local one.
+//
+// Nothing recursive runs on the page's data before the gate has admitted
+// the caller: the decoder only scans and parses (see message_decoder.hpp).
 #include "shell/gtk/script_message_bridge.hpp"
 
 #include <atomic>
 #include <string>
 
 #include "bridge/bridge_script.hpp"
+#include "bridge/message_decoder.hpp"
 #include "bridge/origin.hpp"
 #include "shell/gtk/ipc_bridge_link.hpp"
 #include "shell/gtk/ipc_main_thread.hpp"
@@ -93,11 +92,6 @@ class ReplyResponder final : public Responder {
   std::atomic<bool> answered_{false};
 };
 
-std::string text_of(const Json& message, const char* key) {
-  auto found = message.find(key);
-  return found != message.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
 gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
                     WebKitScriptMessageReply* reply, gpointer data) {
   auto* view = static_cast<WebKitWebView*>(data);
@@ -106,21 +100,18 @@ gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
     return FALSE;  // not ours: WebKit rejects the page's promise
   }
   g_autofree char* raw = jsc_value_to_string(value);
-  Json message = Json::parse(raw != nullptr ? raw : "", nullptr, false);
-  if (!message.is_object()) {
+  auto decoded = bridge::decode_message(raw != nullptr ? raw : "");
+  if (!decoded) {
     return FALSE;
   }
-  bridge::Call call;
-  call.identifier = text_of(message, "cmd");
-  call.arguments = message.contains("args") ? message["args"] : Json();
-  const std::string claimed = text_of(message, "origin");
+  bridge::Call call = std::move(decoded->call);
   const bool claimed_local =
-      link->front_end &&
-      bridge::judge_origin(claimed, *link->front_end).kind == config::OriginKind::local;
-  call.page_address = link->main_frame_is_local() && claimed_local ? claimed : "null";
+      link->front_end && bridge::judge_origin(decoded->claimed_origin, *link->front_end).kind ==
+                             config::OriginKind::local;
+  call.page_address =
+      link->main_frame_is_local() && claimed_local ? decoded->claimed_origin : "null";
   call.window_label = link->window_label;
   call.webview_label = link->webview_label;
-  call.key = text_of(message, "key");
   link->sink(std::move(call),
              std::make_shared<ReplyResponder>(link, reply, jsc_value_get_context(value)),
              link->channel_sender());
@@ -132,8 +123,9 @@ gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
 void attach_script_message_handler(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   const std::string name(bridge::message_handler_name);
+  const std::string world(bridge::sender_world);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
-                                                                         nullptr);
+                                                                         world.c_str());
   const std::string signal = "script-message-with-reply-received::" + name;
   g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(&on_message), view, GConnectFlags{});
 }

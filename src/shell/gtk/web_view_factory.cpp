@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "bridge/bridge_script.hpp"
 #include "shell/gtk/navigation_bridge.hpp"
 #include "shell/gtk/web_view_behaviours.hpp"
 
@@ -62,11 +63,18 @@ WebKitNetworkSession* persistent_network_session(std::string_view identifier) {
 
 namespace {
 
-void add_top_frame_script(WebKitUserContentManager* manager, std::string_view source) {
+// `world` empty: the page's own world.
+void add_top_frame_script(WebKitUserContentManager* manager, std::string_view source,
+                          std::string_view world = {}) {
   const std::string text(source);
-  WebKitUserScript* script = webkit_user_script_new(
-      text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  const std::string world_name(world);
+  WebKitUserScript* script =
+      world.empty()
+          ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+          : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                             world_name.c_str(), nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -79,6 +87,9 @@ WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* ses
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   for (const auto& script : spec.main_frame_scripts) add_top_frame_script(manager, script);
   for (const auto& script : page_scripts) add_top_frame_script(manager, script);
+  if (!spec.bridge_sender_script.empty()) {
+    add_top_frame_script(manager, spec.bridge_sender_script, bridge::sender_world);
+  }
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);

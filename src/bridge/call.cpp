@@ -1,0 +1,16 @@
+#include "bridge/call.hpp"
+
+namespace bridge {
+
+void set_arguments(Call& call, std::string_view text) {
+  auto decoded = decode_arguments(text);
+  if (decoded) {
+    call.arguments = std::move(*decoded);
+    call.arguments_fault.reset();
+  } else {
+    call.arguments = nlohmann::json();
+    call.arguments_fault = decoded.error();
+  }
+}
+
+}  // namespace bridge

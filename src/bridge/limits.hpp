@@ -1,0 +1,17 @@
+// Bounds on what a page may send with one command. Checked on the raw text
+// before any JSON value is built from it, so that nothing recursive ever
+// runs on a value deeper than the depth bound.
+#pragma once
+
+#include <cstddef>
+
+namespace bridge::limits {
+
+// Nesting of arrays and objects in a command's arguments. The commands take
+// records a few levels deep; 64 leaves room for the page's own payloads
+// while keeping every later copy, dump and comparison shallow.
+inline constexpr std::size_t max_argument_depth = 64;
+// Bytes of a command's arguments as JSON text (4 MiB).
+inline constexpr std::size_t max_argument_bytes = std::size_t{4} << 20;
+
+}  // namespace bridge::limits

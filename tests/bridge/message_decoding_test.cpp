@@ -1,0 +1,194 @@
+// Decoding what a page sends, up to the gate's verdict: the bounds on the
+// arguments, the message transport's envelope, the request path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bridge/arguments.hpp"
+#include "bridge/gate.hpp"
+#include "bridge/identifier.hpp"
+#include "bridge/json_bounds.hpp"
+#include "bridge/limits.hpp"
+#include "bridge/message_decoder.hpp"
+#include "bridge/messages.hpp"
+#include "config/configuration.hpp"
+
+namespace {
+
+constexpr char run_key[] = "0123456789abcdefghij";
+constexpr std::size_t depth = bridge::limits::max_argument_depth;
+
+std::string nested(std::size_t levels, char open = '[', char close = ']') {
+  return std::string(levels, open) + std::string(levels, close);
+}
+
+// An object `levels` deep: {"a":{"a":...{}}}.
+std::string nested_objects(std::size_t levels) {
+  std::string text;
+  for (std::size_t i = 1; i < levels; ++i) text += "{\"a\":";
+  text += "{}";
+  text += std::string(levels - 1, '}');
+  return text;
+}
+
+std::string envelope(std::string_view cmd, std::string_view key, std::string_view args) {
+  return nlohmann::json{
+      {"cmd", cmd}, {"origin", "https://app.veltrano.ai"}, {"key", key}, {"args", args}}
+      .dump();
+}
+
+std::string fault_of(std::string_view text) {
+  auto decoded = bridge::decode_arguments(text);
+  if (decoded) return "ok";
+  switch (decoded.error()) {
+    case bridge::ArgumentsFault::not_json:
+      return "not_json";
+    case bridge::ArgumentsFault::too_large:
+      return "too_large";
+    case bridge::ArgumentsFault::too_deep:
+      return "too_deep";
+  }
+  return "?";
+}
+
+TEST(ArgumentBounds, ScanCountsOnlyRealNestingAndStopsAtTheBounds) {
+  struct Row {
+    std::string text;
+    std::string expected;
+  };
+  const std::string big(bridge::limits::max_argument_bytes, ' ');
+  const std::vector<Row> rows = {
+      {"{}", "ok"},
+      {"{\"options\":{\"title\":\"hi\"}}", "ok"},
+      {nested(depth), "ok"},
+      {nested(depth + 1), "too_deep"},
+      {nested_objects(depth), "ok"},
+      {nested_objects(depth + 1), "too_deep"},
+      // What crashed the process: ~60,000 levels without the key.
+      {nested(60000), "too_deep"},
+      {std::string(60000, '['), "too_deep"},
+      // Brackets inside strings, escaped quotes and backslashes do not nest.
+      {"[\"" + std::string(1000, '[') + "\"]", "ok"},
+      {"[\"\\\"" + std::string(1000, '{') + "\"]", "ok"},
+      {"[\"\\\\\"," + nested(depth) + "]", "too_deep"},
+      // Closers never drive the count below zero and so hide no opener.
+      {std::string(1000, ']') + nested(depth + 1), "too_deep"},
+      // Size: the bound itself passes the scan, one more byte does not.
+      {big, "not_json"},
+      {big + " ", "too_large"},
+      {"[" + std::string(bridge::limits::max_argument_bytes - 2, '0') + "]", "not_json"},
+      // What arguments that serialise to nothing arrive as.
+      {"", "not_json"},
+      {"{\"a\":", "not_json"},
+      {"[\"\\ud83d\"]", "not_json"},  // a lone surrogate escape
+      {"{\"t\":\"\\ufffd\"}", "ok"},
+      {"5", "ok"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(fault_of(row.text), row.expected) << row.text.substr(0, 80);
+  }
+}
+
+TEST(MessageEnvelope, TakesOnlyAFlatObjectOfFourStrings) {
+  auto ok = bridge::decode_message(envelope("plugin:app|version", run_key, "{\"a\":1}"));
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->call.identifier, "plugin:app|version");
+  EXPECT_EQ(ok->call.key, run_key);
+  EXPECT_EQ(ok->claimed_origin, "https://app.veltrano.ai");
+  EXPECT_EQ(ok->call.arguments, (nlohmann::json{{"a", 1}}));
+  EXPECT_FALSE(ok->call.arguments_fault);
+
+  for (const std::string& raw : {
+           std::string(""),
+           std::string("[]"),
+           std::string("\"x\""),
+           std::string(R"({"cmd":"a","origin":"o","key":"k"})"),
+           std::string(R"({"cmd":"a","origin":"o","key":"k","args":{}})"),
+           std::string(R"({"cmd":1,"origin":"o","key":"k","args":"{}"})"),
+           // The old form, arguments inline and deep: refused by the scan
+           // before anything is parsed.
+           R"({"cmd":"a","origin":"o","key":"k","args":)" + nested(60000) + "}",
+       }) {
+    EXPECT_FALSE(bridge::decode_message(raw)) << raw.substr(0, 80);
+  }
+}
+
+TEST(MessageEnvelope, KeepsANulInTheIdentifierAndArgumentFaultsForTheGate) {
+  auto with_nul =
+      bridge::decode_message(envelope(std::string("plugin:app|version\0", 19), run_key, "{}"));
+  ASSERT_TRUE(with_nul);
+  EXPECT_EQ(with_nul->call.identifier, std::string("plugin:app|version\0", 19));
+
+  auto deep = bridge::decode_message(envelope("plugin:app|version", "no key", nested(60000)));
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->call.arguments_fault, bridge::ArgumentsFault::too_deep);
+  EXPECT_TRUE(deep->call.arguments.is_null());
+}
+
+TEST(RequestPath, DecodesEveryEscapeAndKeepsBrokenOnes) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"/plugin%3Aapp%7Cversion", "plugin:app|version"},
+      {"/plugin%3Aapp%7Cversion%00", std::string("plugin:app|version\0", 19)},
+      {"/a%00b%00", std::string("a\0b\0", 4)},
+      {"plugin%3aapp", "plugin:app"},
+      {"/%EF%BF%BD", "\xEF\xBF\xBD"},
+      {"/50%", "50%"},
+      {"/%4", "%4"},
+      {"/%zz%4g", "%zz%4g"},
+      {"/", ""},
+      {"", ""},
+  };
+  for (const auto& [path, expected] : rows) {
+    EXPECT_EQ(bridge::identifier_from_path(path), expected) << path;
+  }
+}
+
+// The gate answers a caller without the key nothing, whatever its
+// arguments; an admitted caller gets the argument error; a refused one the
+// refusal it would get anyway.
+TEST(GateOnDecodedMessages, AnswersArgumentFaultsOnlyToAnAdmittedCaller) {
+  static const config::Configuration configuration = *config::build_configuration();
+  std::vector<std::string> lines;
+  bridge::Gate gate(bridge::BridgeKey::from_text(run_key), configuration.access_rules,
+                    configuration.settings.front_end_address,
+                    [&lines](std::string_view line) { lines.emplace_back(line); });
+  struct Row {
+    std::string identifier;
+    std::string key;
+    std::string args;
+    std::string expected;
+  };
+  const std::string too_deep =
+      bridge::messages::unreadable_arguments(bridge::ArgumentsFault::too_deep, "notify");
+  const std::vector<Row> rows = {
+      {"plugin:notification|notify", "wrong", nested(60000), "unanswered"},
+      {"plugin:notification|notify", "", "", "unanswered"},
+      {"plugin:notification|notify", run_key, nested(60000), too_deep},
+      {"plugin:notification|notify", run_key, nested(depth + 1), too_deep},
+      {"plugin:notification|notify", run_key, "",
+       "invalid args for command `notify`: the arguments are not a JSON value"},
+      {"plugin:app|version", run_key, std::string(bridge::limits::max_argument_bytes + 1, ' '),
+       "invalid args for command `version`: the arguments are larger than 4194304 bytes"},
+      {"plugin:opener|open_url", run_key, nested(60000),
+       "Command plugin:opener|open_url not allowed by ACL"},
+      {std::string("plugin:app|version\0", 19), run_key, "{}",
+       std::string("Command plugin:app|version\0 not allowed by ACL", 46)},
+      {"greet", run_key, "", "Command greet not found"},
+      {"plugin:notification|notify", run_key, nested(depth), "admitted"},
+  };
+  for (const auto& row : rows) {
+    auto decoded = bridge::decode_message(envelope(row.identifier, row.key, row.args));
+    ASSERT_TRUE(decoded);
+    decoded->call.page_address = decoded->claimed_origin;
+    decoded->call.window_label = decoded->call.webview_label = "main";
+    const bridge::Verdict verdict = gate.judge(decoded->call);
+    std::string outcome = "admitted";
+    if (std::holds_alternative<bridge::Unanswered>(verdict)) outcome = "unanswered";
+    if (auto* refused = std::get_if<bridge::Refused>(&verdict)) outcome = refused->text;
+    EXPECT_EQ(outcome, row.expected) << row.identifier << " / " << row.args.substr(0, 40);
+  }
+}
+
+}  // namespace
