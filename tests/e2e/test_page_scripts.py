@@ -107,10 +107,11 @@ CASES = [
     Case("open('about:blank', frame name) keeps its arguments", APP_PAGE,
          Open(("about:blank", "side")), returned="side frame", frame="about:blank"),
     # Anything else is routed outside; the comparison with the blank page is exact.
+    # An about: address is routed, and then dropped: only listed schemes leave.
     Case("open('about:blank#x') is routed", APP_PAGE, Open(("about:blank#x",)),
-         returned="null", opened=("about:blank#x",)),
+         returned="null", opened=()),
     Case("open('ABOUT:BLANK') is routed", APP_PAGE, Open(("ABOUT:BLANK",)),
-         returned="null", opened=("about:BLANK",)),  # the scheme is lowered, the path kept
+         returned="null", opened=()),
     # Against the document's address, not its <base>; name and features ignored.
     Case("open(relative path) is routed", APP_PAGE, Open(("more/page?q=1", "side", "width=300")),
          returned="null", opened=(APP_URL + "page-scripts/more/page?q=1",), frame=FRAME_PAGE),
