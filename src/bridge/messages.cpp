@@ -57,8 +57,4 @@ std::string missing_field(std::string_view field) {
   return "missing field `" + std::string(field) + "`";
 }
 
-std::string request_too_large(std::size_t limit) {
-  return "the request body is larger than the bridge takes (" + std::to_string(limit) + " bytes)";
-}
-
 }  // namespace bridge::messages

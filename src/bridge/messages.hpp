@@ -44,6 +44,5 @@ inline std::string lines_left_out(std::uint64_t count) {
 // Refusals of a request that the request transport will not read.
 inline constexpr std::string_view request_not_json =
     "the bridge takes its arguments as an application/json request body";
-std::string request_too_large(std::size_t limit);
 
 }  // namespace bridge::messages

@@ -90,7 +90,8 @@ RequestOutcome decode_request(const RequestHead& head, const Judge& judge,
 
   std::string body = read_body(max_request_body_bytes);
   if (body.size() > max_request_body_bytes) {
-    return request::Refused{messages::request_too_large(max_request_body_bytes)};
+    call.arguments_fault = ArgumentsFault::too_large;
+    return call;
   }
   // Nesting and size are bounded as on the message transport; a fault is
   // answered by the gate with an argument error.

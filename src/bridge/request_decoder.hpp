@@ -15,12 +15,15 @@
 
 #include "bridge/call.hpp"
 #include "bridge/gate.hpp"
+#include "bridge/limits.hpp"
 
 namespace bridge {
 
-// The largest request body the bridge reads. A notification with a long
-// text fits many times over; more than this is refused before parsing.
-inline constexpr std::size_t max_request_body_bytes = std::size_t{4} << 20;
+// The largest request body the bridge reads: the arguments' own bound, so
+// that both transports refuse the same calls with the same text. A
+// notification with a long text fits many times over; more than this is
+// refused before parsing.
+inline constexpr std::size_t max_request_body_bytes = limits::max_argument_bytes;
 
 // The request's parts as the web view hands them over; a header the request
 // does not carry is nullopt.

@@ -130,10 +130,12 @@ TEST(RequestDecoder, BodiesUpToTheCapAreReadAndLargerOnesRefused) {
   ASSERT_TRUE(std::holds_alternative<bridge::Call>(fits.outcome));
   EXPECT_TRUE(std::get<bridge::Call>(fits.outcome).arguments.is_string());
 
+  // Larger: the same argument fault as a message of that size, answered by
+  // the gate once the caller is admitted.
   Decoded over = decode(keyed(), at_cap + " ");
-  ASSERT_TRUE(std::holds_alternative<bridge::request::Refused>(over.outcome));
-  EXPECT_EQ(std::get<bridge::request::Refused>(over.outcome).text,
-            bridge::messages::request_too_large(bridge::max_request_body_bytes));
+  ASSERT_TRUE(std::holds_alternative<bridge::Call>(over.outcome));
+  EXPECT_EQ(std::get<bridge::Call>(over.outcome).arguments_fault,
+            bridge::ArgumentsFault::too_large);
 }
 
 TEST(RequestDecoder, UnparsableArgumentsArriveAsNull) {

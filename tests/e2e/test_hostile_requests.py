@@ -106,8 +106,8 @@ def test_a_body_above_the_cap_is_refused(rig, product):
     huge = "{options: {title: 'x'.repeat(5 * 1024 * 1024)}}"
     answer = call(rig, APP_HOST, f"window.__VELTRANO_BRIDGE__.invoke("
                                  f"'plugin:notification|notify', {huge})", wait_ms=30000)
-    assert answer == {"state": "rejected", "error":
-                      "the request body is larger than the bridge takes (4194304 bytes)"}
+    assert answer == {"state": "rejected", "error": "invalid args for command `notify`: "
+                                                    "the arguments are larger than 4194304 bytes"}
     assert app.running()
 
 
