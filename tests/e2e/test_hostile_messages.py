@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from bridge_helpers import bridge_key_of, invoke_js, raw_ipc_js, settle
+from bridge_helpers import bridge_key_of, invoke_js, raw_ipc_answer_js, settle
 from rig.hosts import APP_HOST, APP_URL
 from test_bridge import FRAMED, TRANSPORTS, call, framed_app, page, serve, start
 from test_notifications import MockServer
@@ -79,7 +79,7 @@ def test_every_hostile_call_gets_one_plain_answer(rig, product, transport):
     assert app.running()
     assert call(rig, APP_HOST, invoke_js("plugin:app|version"))["value"] == "1.0.1"
     # Every answer above came through the transport of the case.
-    blocked = call(rig, APP_HOST, raw_ipc_js("plugin:app|version", None), wait_ms=2500)
+    blocked = call(rig, APP_HOST, raw_ipc_answer_js("plugin:app|version", None), wait_ms=2500)
     assert (blocked["state"] == "rejected") == (transport == "message")
 
 
