@@ -21,6 +21,7 @@ from test_notifications import LISTEN, REGISTER_TYPES, MockServer
 
 FULL = {"reloads": 1000, "bridge_calls": 10000, "notifications": 2000, "outside_links": 500}
 SHORT = {"reloads": 50, "bridge_calls": 500, "notifications": 100, "outside_links": 20}
+OPEN_INTERVAL = 1.1  # seconds; just slower than the opener's steady rate
 
 # Margins over the level after warm-up. RSS moves with the allocator's
 # caches; threads with GLib's worker pools, which shrink again when idle.
@@ -123,6 +124,9 @@ class Soak:
             page(self.rig, "setTimeout(() => { location.href = %r; }, 0), null"
                  % f"https://outside.example/soak/{i}")
             opener.wait_opened(start + i + 1, timeout=30)
+            # Opening outside takes one address a second once its burst is
+            # spent: click no faster, or the next one is dropped by design.
+            time.sleep(OPEN_INTERVAL)
         assert opener.opened()[start:] == [f"https://outside.example/soak/{i}" for i in range(n)]
 
     # -- checks ---------------------------------------------------------
