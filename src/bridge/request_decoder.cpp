@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "bridge/call.hpp"
+#include "bridge/identifier.hpp"
 #include "bridge/messages.hpp"
 
 namespace bridge {
@@ -10,13 +11,6 @@ namespace bridge {
 namespace {
 
 constexpr std::string_view json_media_type = "application/json";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -37,24 +31,6 @@ std::string_view trim(std::string_view text) {
 
 }  // namespace
 
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 bool is_json_content_type(std::string_view value) {
   const std::size_t parameters = value.find(';');
   return equals_ignoring_case(trim(value.substr(0, parameters)), json_media_type);
@@ -66,9 +42,7 @@ RequestOutcome decode_request(const RequestHead& head, const Judge& judge,
   if (head.method != "POST") return request::WrongMethod{};
 
   Call call;
-  std::string_view path = head.path;
-  if (path.starts_with('/')) path.remove_prefix(1);
-  call.identifier = percent_decode(path);
+  call.identifier = identifier_from_path(head.path);
   call.page_address = head.origin ? std::string(*head.origin) : std::string();
   call.window_label = std::move(labels.window_label);
   call.webview_label = std::move(labels.webview_label);

@@ -68,11 +68,6 @@ struct RequestLabels {
 RequestOutcome decode_request(const RequestHead& head, const Judge& judge,
                               const BodyReader& read_body, RequestLabels labels);
 
-// "plugin%3Aapp%7Cversion" -> "plugin:app|version". Every "%XX" becomes its
-// byte, NUL included, so that a refusal can name the identifier whole; a
-// "%" without two hex digits stays as it is.
-std::string percent_decode(std::string_view text);
-
 // Whether a Content-Type value is JSON: "application/json", in any case,
 // with or without parameters.
 bool is_json_content_type(std::string_view value);
