@@ -107,13 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto* call = std::get_if<bridge::Call>(&outcome);
   if (call == nullptr) return 0;
-  if (oversized) __builtin_trap();
+  // Too large a body is the same argument fault as too large a message.
+  if (oversized && call->arguments_fault != bridge::ArgumentsFault::too_large) __builtin_trap();
   if (call->key != run_key) __builtin_trap();
 
   bridge::Verdict verdict = w.gate.judge(*call);
   if (std::holds_alternative<bridge::Unanswered>(verdict)) __builtin_trap();
   if (auto* refused = std::get_if<bridge::Refused>(&verdict)) {
-    if (refused->text.find(call->identifier) == std::string::npos) __builtin_trap();
+    // Argument errors name the command; every other refusal the identifier.
+    if (!call->arguments_fault && refused->text.find(call->identifier) == std::string::npos) {
+      __builtin_trap();
+    }
   }
   return 0;
 }
