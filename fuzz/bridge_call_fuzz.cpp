@@ -19,59 +19,19 @@
 #include "bridge/gate.hpp"
 #include "bridge/identifier.hpp"
 #include "config/configuration.hpp"
+#include "service_world.hpp"
 #include "shell/builtin/builtin_services.hpp"
 
 namespace {
 
-constexpr char run_key[] = "0123456789abcdefghij";
-
-class InlineQueries final : public shell::builtin::ShellQueries {
- public:
-  void on_window_thread(std::function<void()> task) override { task(); }
-  std::vector<std::string> window_labels() const override { return {"main"}; }
-  std::optional<shell::builtin::WindowFacts> window(std::string_view label) const override {
-    if (label != "main") return std::nullopt;
-    return shell::builtin::WindowFacts{.label = "main", .title = "VELTRANO AI"};
-  }
-  std::vector<shell::builtin::WebviewFacts> webviews() const override {
-    return {{"main", "main", {0, 0}, {800, 600}}};
-  }
-};
-
-class CountingResponder final : public shell::Responder {
- public:
-  void resolve(nlohmann::json value) override { answers++, (void)value.dump(); }
-  void reject(nlohmann::json error) override { answers++, (void)error.dump(); }
-  int answers = 0;
-};
-
-struct World {
-  config::Configuration configuration = *config::build_configuration();
-  InlineQueries queries;
-  std::vector<std::unique_ptr<shell::Service>> services =
-      shell::builtin::make_builtin_services(&queries);
-  std::vector<std::string> lines;
-  bridge::Gate gate{bridge::BridgeKey::from_text(run_key), configuration.access_rules,
-                    configuration.settings.front_end_address,
-                    [this](std::string_view line) { lines.emplace_back(line); }};
-};
+using fuzz::run_key;
+using fuzz::split;
+using World = fuzz::ServiceWorld;
+using fuzz::CountingResponder;
 
 World& world() {
   static World w;
   return w;
-}
-
-std::vector<std::string_view> split(std::string_view text, std::size_t parts) {
-  std::vector<std::string_view> out;
-  while (out.size() + 1 < parts) {
-    auto at = text.find('\0');
-    if (at == std::string_view::npos) break;
-    out.push_back(text.substr(0, at));
-    text.remove_prefix(at + 1);
-  }
-  out.push_back(text);
-  while (out.size() < parts) out.emplace_back();
-  return out;
 }
 
 }  // namespace

@@ -21,35 +21,17 @@
 #include "bridge/messages.hpp"
 #include "bridge/request_decoder.hpp"
 #include "config/configuration.hpp"
+#include "gate_world.hpp"
 
 namespace {
 
-constexpr char run_key[] = "0123456789abcdefghij";
-
-struct World {
-  config::Configuration configuration = *config::build_configuration();
-  std::vector<std::string> lines;
-  bridge::Gate gate{bridge::BridgeKey::from_text(run_key), configuration.access_rules,
-                    configuration.settings.front_end_address,
-                    [this](std::string_view line) { lines.emplace_back(line); }};
-};
+using fuzz::run_key;
+using fuzz::split;
+using World = fuzz::GateWorld;
 
 World& world() {
   static World w;
   return w;
-}
-
-std::vector<std::string_view> split(std::string_view text, std::size_t parts) {
-  std::vector<std::string_view> out;
-  while (out.size() + 1 < parts) {
-    auto at = text.find('\0');
-    if (at == std::string_view::npos) break;
-    out.push_back(text.substr(0, at));
-    text.remove_prefix(at + 1);
-  }
-  out.push_back(text);
-  while (out.size() < parts) out.emplace_back();
-  return out;
 }
 
 constexpr std::string_view methods[] = {"POST", "OPTIONS", "GET", "post"};
