@@ -185,3 +185,24 @@ class App:
                 except (RuntimeError, subprocess.TimeoutExpired):
                     pass
                 x11.request_close(self.display, window)
+                try:
+                    wait_until(gone, grace, "the window to close")
+                except TimeoutError:
+                    self.record_stacks()  # the caller's own wait decides the test
+
+    def record_stacks(self) -> Optional[pathlib.Path]:
+        """Every thread's stack of the program, next to its logs: what a
+        window that will not close is busy with."""
+        if not self.running():
+            return None
+        path = self.stderr_path.with_name("stacks.txt")
+        try:
+            done = subprocess.run(["gdb", "-p", str(self.pid), "-batch", "-nx",
+                                   "-ex", "thread apply all bt 30"],
+                                  capture_output=True, text=True, timeout=60)
+        except (OSError, subprocess.TimeoutExpired) as error:
+            print(f"warning: no stacks of {self.argv[0]}: {error}")
+            return None
+        path.write_text(done.stdout + done.stderr)
+        print(f"stacks of {self.argv[0]} (pid {self.pid}) written to {path}")
+        return path
