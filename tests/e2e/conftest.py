@@ -121,7 +121,7 @@ def rig(request, tmp_path, xserver, world, proxy, pki, product_path, reference_p
         folder = ARTIFACTS / request.node.nodeid.replace("/", "_").replace("::", "__")
         session.screenshot(folder / "screen.png")
         for index, app in enumerate(session.apps, 1):
-            for log in (app.stdout_path, app.stderr_path):
+            for log in (app.stdout_path, app.stderr_path, app.stderr_path.with_name("stacks.txt")):
                 if log.exists():
                     shutil.copy(log, folder / f"launch-{index}-{log.name}")
         print(f"\nartifacts: {folder}")

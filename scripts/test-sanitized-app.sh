@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The whole application (GTK backend included) built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, run through the end-to-end tests of what a
+# page can reach: the bridge on both transports, hostile messages and
+# requests, notifications, navigation and the page scripts. WebKit's own
+# processes are not sanitized. Every launch writes its reports into one
+# folder; a test after which a report exists fails with it, and so does a
+# report left at the end. Run as root, after scripts/install-deps.sh --tests
+# and the ci build (the bare reference program comes from there).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset asan-app >/dev/null
+cmake --build --preset asan-app --target veltrano-ai
+
+logs="$PWD/build/asan-app/sanitizer-logs"
+rm -rf "$logs"
+VELTRANO_BIN="$PWD/build/asan-app/veltrano-ai" \
+VELTRANO_REFERENCE_BIN="$PWD/build/ci/webkit-reference" \
+VEL_E2E_SANITIZER_LOGS="$logs" \
+VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+    tests/e2e/test_bridge.py tests/e2e/test_hostile_messages.py tests/e2e/test_hostile_requests.py \
+    tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py
+
+if compgen -G "$logs/*san.*" >/dev/null; then
+  echo "sanitizer reports:"
+  for report in "$logs"/*san.*; do
+    echo "== $report"
+    tail -c 6000 "$report"
+  done
+  exit 1
+fi
+echo "no sanitizer reports"
