@@ -7,13 +7,12 @@ namespace {
 // The embedded icon bytes live as long as the program, so the texture
 // refers to them without a copy.
 GdkTexture* icon_texture(const config::WindowIcon& icon) {
-  const auto expected = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4;
+  const auto expected =
+      static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4;
   if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() != expected) return nullptr;
-  GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-  GdkTexture* texture = gdk_memory_texture_new(icon.width, icon.height, GDK_MEMORY_R8G8B8A8, bytes,
-                                               static_cast<gsize>(icon.width) * 4);
-  g_bytes_unref(bytes);
-  return texture;
+  g_autoptr(GBytes) bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+  return gdk_memory_texture_new(icon.width, icon.height, GDK_MEMORY_R8G8B8A8, bytes,
+                                static_cast<gsize>(icon.width) * 4);
 }
 
 GtkWidget* open_panel = nullptr;
@@ -38,15 +37,15 @@ void show_about_dialog(GtkWindow* parent, const menu::AboutContent& content,
   GtkIconTheme* theme = gtk_icon_theme_get_for_display(gtk_widget_get_display(panel));
   if (installed != nullptr && gtk_icon_theme_has_icon(theme, installed)) {
     gtk_about_dialog_set_logo_icon_name(about, installed);
-  } else if (GdkTexture* logo = icon_texture(icon)) {
-    gtk_about_dialog_set_logo(about, GDK_PAINTABLE(logo));
-    g_object_unref(logo);
+  } else {
+    g_autoptr(GdkTexture) logo = icon_texture(icon);
+    if (logo != nullptr) gtk_about_dialog_set_logo(about, GDK_PAINTABLE(logo));
   }
   if (parent != nullptr) gtk_window_set_transient_for(GTK_WINDOW(panel), parent);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(panel), TRUE);
   open_panel = panel;
-  g_signal_connect(panel, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { open_panel = nullptr; }),
-                   nullptr);
+  g_signal_connect(panel, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer) { open_panel = nullptr; }), nullptr);
   gtk_window_present(GTK_WINDOW(panel));
 }
 

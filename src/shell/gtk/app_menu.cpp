@@ -1,5 +1,6 @@
 #include "shell/gtk/app_menu.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,26 +54,25 @@ void after_this_event(GtkApplication* application, GtkWindow* window,
     GtkWindow* window;
     void (*act)(GtkApplication*, GtkWindow*);
   };
-  auto* deferred = new Deferred{GTK_APPLICATION(g_object_ref(application)),
-                                window != nullptr ? GTK_WINDOW(g_object_ref(window)) : nullptr,
-                                act};
+  auto* deferred =
+      new Deferred{GTK_APPLICATION(g_object_ref(application)),
+                   window != nullptr ? GTK_WINDOW(g_object_ref(window)) : nullptr, act};
   g_idle_add_once(
       [](gpointer data) {
-        auto* d = static_cast<Deferred*>(data);
-        d->act(d->application, d->window);
-        if (d->window != nullptr) g_object_unref(d->window);
-        g_object_unref(d->application);
-        delete d;
+        const std::unique_ptr<Deferred> d(static_cast<Deferred*>(data));
+        // The references taken above end with this run.
+        g_autoptr(GtkApplication) held_application = d->application;
+        g_autoptr(GtkWindow) held_window = d->window;
+        d->act(held_application, held_window);
       },
       deferred);
 }
 
 void quit_now(GtkApplication* application) {
-  GList* windows = g_list_copy(gtk_application_get_windows(application));
+  g_autoptr(GList) windows = g_list_copy(gtk_application_get_windows(application));
   for (GList* it = windows; it != nullptr; it = it->next) {
     gtk_window_destroy(GTK_WINDOW(it->data));
   }
-  g_list_free(windows);
   g_application_quit(G_APPLICATION(application));
 }
 
@@ -171,12 +171,11 @@ void add_action(GtkApplication* application, MenuState* state, const menu::Entry
   if (g_action_map_lookup_action(G_ACTION_MAP(application), name.c_str()) != nullptr) {
     return;  // Close Window is in two submenus, one action
   }
-  GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
+  g_autoptr(GSimpleAction) action = g_simple_action_new(name.c_str(), nullptr);
   g_signal_connect_data(
       action, "activate", G_CALLBACK(on_activate), new ActionBinding{entry.action, state},
       [](gpointer data, GClosure*) { delete static_cast<ActionBinding*>(data); }, GConnectFlags{});
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
-  g_object_unref(action);
 
   // The editing keys reach the focused widget first, as they do in a web view
   // on macOS: a page's editor that handles Ctrl+Z or Ctrl+A itself must see
@@ -191,54 +190,47 @@ void add_action(GtkApplication* application, MenuState* state, const menu::Entry
 
 // Separators become section boundaries, which GTK draws as separators.
 GMenu* submenu_model(const menu::Submenu& submenu) {
-  GMenu* model = g_menu_new();
-  GMenu* section = g_menu_new();
-  auto flush = [&] {
+  g_autoptr(GMenu) model = g_menu_new();
+  auto item = submenu.items.begin();
+  const auto end = submenu.items.end();
+  while (item != end) {
+    g_autoptr(GMenu) section = g_menu_new();
+    for (; item != end && !std::holds_alternative<menu::Separator>(*item); ++item) {
+      const auto& entry = std::get<menu::Entry>(*item);
+      const std::string label = menu::escape_underscores(entry.title);
+      const std::string detailed = "app." + std::string(menu::action_name(entry.action));
+      g_autoptr(GMenuItem) menu_item = g_menu_item_new(label.c_str(), detailed.c_str());
+      if (entry.accelerator) {
+        g_menu_item_set_attribute(menu_item, "accel", "s", entry.accelerator->c_str());
+      }
+      g_menu_append_item(section, menu_item);
+    }
     if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0) {
       g_menu_append_section(model, nullptr, G_MENU_MODEL(section));
     }
-    g_object_unref(section);
-    section = g_menu_new();
-  };
-  for (const auto& item : submenu.items) {
-    if (std::holds_alternative<menu::Separator>(item)) {
-      flush();
-      continue;
-    }
-    const auto& entry = std::get<menu::Entry>(item);
-    const std::string label = menu::escape_underscores(entry.title);
-    const std::string detailed = "app." + std::string(menu::action_name(entry.action));
-    GMenuItem* menu_item = g_menu_item_new(label.c_str(), detailed.c_str());
-    if (entry.accelerator) {
-      g_menu_item_set_attribute(menu_item, "accel", "s", entry.accelerator->c_str());
-    }
-    g_menu_append_item(section, menu_item);
-    g_object_unref(menu_item);
+    if (item != end) ++item;  // the separator that ended the section
   }
-  flush();
-  g_object_unref(section);
-  return model;
+  return g_steal_pointer(&model);
 }
 
 }  // namespace
 
 void install_app_menu(GtkApplication* application, const config::Configuration& configuration) {
   const std::string& name = configuration.package.name;
-  auto* state = new MenuState{application,
-                              menu::about_content(configuration.package),
+  auto* state = new MenuState{application, menu::about_content(configuration.package),
                               configuration.default_window_icon};
   g_object_set_data_full(G_OBJECT(application), "vel-menu-state", state,
                          [](gpointer data) { delete static_cast<MenuState*>(data); });
 
-  GMenu* bar = g_menu_new();
+  g_autoptr(GMenu) bar = g_menu_new();
   for (const auto& submenu : menu::default_menu(name, menu::Flavour::linux_desktop)) {
     for (const auto& item : submenu.items) {
-      if (const auto* entry = std::get_if<menu::Entry>(&item)) add_action(application, state, *entry);
+      if (const auto* entry = std::get_if<menu::Entry>(&item))
+        add_action(application, state, *entry);
     }
-    GMenu* model = submenu_model(submenu);
+    g_autoptr(GMenu) model = submenu_model(submenu);
     const std::string title = menu::escape_underscores(submenu.title);
     g_menu_append_submenu(bar, title.c_str(), G_MENU_MODEL(model));
-    g_object_unref(model);
   }
   // GTK takes a menubar only from a registered application, which it is
   // once it starts up.
@@ -246,7 +238,8 @@ void install_app_menu(GtkApplication* application, const config::Configuration& 
       application, "startup", G_CALLBACK(+[](GApplication* started, gpointer model) {
         gtk_application_set_menubar(GTK_APPLICATION(started), G_MENU_MODEL(model));
       }),
-      bar, [](gpointer model, GClosure*) { g_object_unref(model); }, G_CONNECT_AFTER);
+      g_steal_pointer(&bar), [](gpointer model, GClosure*) { g_object_unref(model); },
+      G_CONNECT_AFTER);
 }
 
 GtkWidget* create_menubar(GtkApplication* application, WebKitWebView* web_view) {

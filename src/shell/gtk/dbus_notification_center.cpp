@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
-#include <string>
-#include <string_view>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "shell/gtk/dbus_notification_text.hpp"
+#include "shell/server_notification_waits.hpp"
 
 namespace shell::gtk {
 
@@ -24,29 +23,10 @@ constexpr const char* server_interface = "org.freedesktop.Notifications";
 // time after it was handed over, or the wait ends with no answer.
 constexpr gint64 delivery_window_us = 2 * G_USEC_PER_SEC;
 
-// Activation tokens are short; a longer one is no token and is not kept.
-constexpr std::size_t max_activation_token_bytes = 1024;
-
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
-
 struct Outgoing {
   DesktopNotification notification;
   OutcomeCallback on_outcome;
   gint64 handed_over_us = 0;
-};
-
-struct Waiting {
-  std::vector<NotificationButton> buttons;
-  OutcomeCallback on_outcome;
-  std::string activation_token;  // sent just before the user's answer
 };
 
 void report(OutcomeCallback& on_outcome, NotificationOutcome outcome) {
@@ -55,8 +35,10 @@ void report(OutcomeCallback& on_outcome, NotificationOutcome outcome) {
 
 }  // namespace
 
-// Lives on the main thread. GLib callbacks hold it through a heap copy of a
-// shared pointer, so a late reply never meets a destroyed centre.
+// The bus, the server's capabilities and the queue of notifications not yet
+// sent; what the answers mean is the table of waits' business. Lives on the
+// main thread. GLib callbacks hold it through a heap copy of a shared
+// pointer, so a late reply never meets a destroyed centre.
 struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
   enum class Bus { unknown, connecting, ready };
   enum class Capabilities { unknown, asking, known };
@@ -66,7 +48,9 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
   bool shut_down = false;
 
   Bus bus = Bus::unknown;
-  GDBusConnection* connection = nullptr;  // a reference of our own
+  // A reference of our own, dropped at shut-down while the state may live
+  // on in pending callbacks.
+  GDBusConnection* connection = nullptr;
   std::vector<guint> subscriptions;
 
   Capabilities capabilities = Capabilities::unknown;
@@ -75,7 +59,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
   unsigned server_generation = 0;
 
   std::deque<Outgoing> queue;
-  std::map<guint32, Waiting> waiting;  // by the server's id
+  ServerNotificationWaits waits;
 
   using Hold = std::shared_ptr<State>;
   gpointer hold() { return new Hold(shared_from_this()); }
@@ -130,13 +114,9 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
   static void on_bus(GObject* /*source*/, GAsyncResult* result, gpointer data) {
     auto self = release(data);
     State& state = **self;
-    GError* raw_error = nullptr;
-    GDBusConnection* connection = g_bus_get_finish(result, &raw_error);
-    ErrorPtr error(raw_error);
-    if (state.shut_down) {
-      if (connection != nullptr) g_object_unref(connection);
-      return;
-    }
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GDBusConnection) connection = g_bus_get_finish(result, &error);
+    if (state.shut_down) return;
     if (connection == nullptr) {
       // No session bus: nothing can be shown. A later notification tries
       // again.
@@ -144,7 +124,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
       state.fail_queue();
       return;
     }
-    state.connection = connection;
+    state.connection = g_steal_pointer(&connection);
     state.bus = Bus::ready;
     state.subscribe();
     state.pump();
@@ -188,9 +168,9 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
   static void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<CapabilitiesCall> call(static_cast<CapabilitiesCall*>(data));
     State& state = *call->state;
-    GError* raw_error = nullptr;
-    VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
-    ErrorPtr error(raw_error);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (state.shut_down) return;
     if (call->generation != state.server_generation) {
       // The server changed meanwhile: ask the new one.
@@ -198,7 +178,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
       state.pump();
       return;
     }
-    if (!reply) {
+    if (reply == nullptr) {
       // Unknown capabilities: escape, since showing "&lt;" is better than
       // letting a page's markup through. Ask again next time.
       state.capabilities = Capabilities::unknown;
@@ -206,13 +186,12 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
       return;
     }
     bool markup = false;
-    GVariantIter* names = nullptr;
-    g_variant_get(reply.get(), "(as)", &names);
+    g_autoptr(GVariantIter) names = nullptr;
+    g_variant_get(reply, "(as)", &names);
     const gchar* name = nullptr;
     while (g_variant_iter_next(names, "&s", &name)) {
       if (g_strcmp0(name, "body-markup") == 0) markup = true;
     }
-    g_variant_iter_free(names);
     state.body_markup = markup;
     state.capabilities = Capabilities::known;
     state.pump();
@@ -243,24 +222,18 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
   static void on_notified(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
     State& state = *call->state;
-    GError* raw_error = nullptr;
-    VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
-    ErrorPtr error(raw_error);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (!call->on_outcome) return;
-    if (!reply || state.shut_down) {
+    if (reply == nullptr || state.shut_down) {
       // Not delivered in time, no server, or refused: no answer will come.
       report(call->on_outcome, {});
       return;
     }
     guint32 id = 0;
-    g_variant_get(reply.get(), "(u)", &id);
-    if (auto previous = state.waiting.find(id); previous != state.waiting.end()) {
-      // The server reused an id: the earlier notification is gone.
-      Waiting gone = std::move(previous->second);
-      state.waiting.erase(previous);
-      report(gone.on_outcome, {.kind = NotificationOutcome::Kind::closed, .action_id = {}});
-    }
-    state.waiting[id] = Waiting{std::move(call->buttons), std::move(call->on_outcome), {}};
+    g_variant_get(reply, "(u)", &id);
+    state.waits.shown(id, std::move(call->buttons), std::move(call->on_outcome));
   }
 
   // -- the user's answer -----------------------------------------------
@@ -272,13 +245,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     guint32 id = 0;
     const gchar* token = nullptr;
     g_variant_get(parameters, "(u&s)", &id, &token);
-    auto found = state.waiting.find(id);
-    if (found == state.waiting.end()) return;
-    const std::string_view text(token);
-    // Kept per notification, the latest only: memory stays bounded by the
-    // notifications waited for, however many tokens arrive.
-    found->second.activation_token =
-        text.size() <= max_activation_token_bytes ? std::string(text) : std::string();
+    state.waits.activation_token(id, token);
   }
 
   static void on_action_invoked(GDBusConnection* /*connection*/, const gchar* /*sender*/,
@@ -289,27 +256,14 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     guint32 id = 0;
     const gchar* key = nullptr;
     g_variant_get(parameters, "(u&s)", &id, &key);
-    auto found = state.waiting.find(id);
-    if (found == state.waiting.end()) return;
-
-    NotificationOutcome outcome;
-    const std::vector<NotificationButton>& buttons = found->second.buttons;
-    if (std::string_view(key) == body_action_key) {
-      outcome.kind = NotificationOutcome::Kind::tapped;
-    } else if (auto index = button_index(key, buttons.size())) {
-      outcome.kind = NotificationOutcome::Kind::action;
-      outcome.action_id = buttons[*index].id;
-    } else {
-      return;  // not an answer this centre offered
-    }
-    Waiting answered = std::move(found->second);
-    state.waiting.erase(found);
+    auto answer = state.waits.answered(id, key);
+    if (!answer) return;
     // Some servers leave a notification on screen after an action.
     state.close_notification(id);
     // The user answered in the notification: the window comes forward, as
     // an application's does when its notification is clicked.
-    if (state.bring_forward) state.bring_forward(answered.activation_token);
-    report(answered.on_outcome, std::move(outcome));
+    if (state.bring_forward) state.bring_forward(answer->activation_token);
+    answer->report();
   }
 
   static void on_notification_closed(GDBusConnection* /*connection*/, const gchar* /*sender*/,
@@ -320,11 +274,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     guint32 id = 0;
     guint32 reason = 0;
     g_variant_get(parameters, "(uu)", &id, &reason);
-    auto found = state.waiting.find(id);
-    if (found == state.waiting.end()) return;
-    Waiting closed = std::move(found->second);
-    state.waiting.erase(found);
-    report(closed.on_outcome, {.kind = NotificationOutcome::Kind::closed, .action_id = {}});
+    state.waits.closed(id);
   }
 
   static void on_owner_changed(GDBusConnection* /*connection*/, const gchar* /*sender*/,
@@ -341,7 +291,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     // went with it, and no answer to them can come.
     ++state.server_generation;
     if (state.capabilities == Capabilities::known) state.capabilities = Capabilities::unknown;
-    if (old_owner != nullptr && *old_owner != '\0') state.end_all_waits();
+    if (old_owner != nullptr && *old_owner != '\0') state.waits.end_all();
   }
 
   void close_notification(guint32 id) {
@@ -350,24 +300,15 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
   }
 
-  void end_all_waits() {
-    std::map<guint32, Waiting> ended;
-    ended.swap(waiting);
-    for (auto& [id, wait] : ended) {
-      report(wait.on_outcome, {.kind = NotificationOutcome::Kind::closed, .action_id = {}});
-    }
-  }
-
   void shut_down_now() {
     shut_down = true;
     if (connection != nullptr) {
       for (guint id : subscriptions) g_dbus_connection_signal_unsubscribe(connection, id);
       subscriptions.clear();
-      g_object_unref(connection);
-      connection = nullptr;
+      g_clear_object(&connection);
     }
     fail_queue();
-    end_all_waits();
+    waits.end_all();
   }
 };
 

@@ -1,19 +1,12 @@
 #include "shell/gtk/dbus_notification_text.hpp"
 
-#include <charconv>
-#include <memory>
+#include "shell/server_notification_waits.hpp"
 
 namespace shell::gtk {
 
 namespace {
 
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using GText = std::unique_ptr<gchar, GFree>;
-
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-constexpr std::string_view button_key_prefix = "action:";
 
 }  // namespace
 
@@ -29,31 +22,16 @@ std::string valid_text(std::string_view text) {
       without_nul.push_back(c);
     }
   }
-  GText valid(g_utf8_make_valid(without_nul.data(), static_cast<gssize>(without_nul.size())));
-  return std::string(valid.get());
+  g_autofree gchar* valid =
+      g_utf8_make_valid(without_nul.data(), static_cast<gssize>(without_nul.size()));
+  return std::string(valid);
 }
 
 std::string body_text(std::string_view body, bool server_renders_markup) {
   std::string text = valid_text(body);
   if (!server_renders_markup) return text;
-  GText escaped(g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size())));
-  return std::string(escaped.get());
-}
-
-std::string button_key(std::size_t index) {
-  return std::string(button_key_prefix) + std::to_string(index);
-}
-
-std::optional<std::size_t> button_index(std::string_view key, std::size_t button_count) {
-  if (!key.starts_with(button_key_prefix)) return std::nullopt;
-  key.remove_prefix(button_key_prefix.size());
-  std::size_t index = 0;
-  auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
-  if (error != std::errc{} || end != key.data() + key.size() || key.empty() ||
-      index >= button_count) {
-    return std::nullopt;
-  }
-  return index;
+  g_autofree gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+  return std::string(escaped);
 }
 
 GVariant* notify_arguments(const NotifyIdentity& identity, const DesktopNotification& notification,

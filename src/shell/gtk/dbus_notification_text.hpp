@@ -6,10 +6,8 @@
 
 #include <glib.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "shell/notification_center.hpp"
 
@@ -21,20 +19,11 @@ inline constexpr std::string_view default_sound_theme_name = "message-new-instan
 // The name pages use for the default sound.
 inline constexpr std::string_view default_sound_page_name = "NSUserNotificationDefaultSoundName";
 
-// The action key of a click on the notification's body.
-inline constexpr std::string_view body_action_key = "default";
-
 // Valid UTF-8 with no NUL byte: invalid sequences and NULs become U+FFFD.
 std::string valid_text(std::string_view text);
 
 // The body as the server should receive it.
 std::string body_text(std::string_view body, bool server_renders_markup);
-
-// The action key of the button at `index`. Keys are positions, not the
-// page's ids: an id could be "default" or repeat another's.
-std::string button_key(std::size_t index);
-// The button a key names, if any.
-std::optional<std::size_t> button_index(std::string_view key, std::size_t button_count);
 
 struct NotifyIdentity {
   std::string app_name;       // "VELTRANO AI"

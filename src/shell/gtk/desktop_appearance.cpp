@@ -42,28 +42,23 @@ void apply(std::optional<desktop::ColorScheme> portal) {
 // The value wrapped in at most two variants (Read wraps it twice, ReadOne
 // and SettingChanged once); anything but a uint32 is no answer.
 std::optional<desktop::ColorScheme> scheme_of(GVariant* value) {
-  GVariant* inner = g_variant_ref(value);
+  g_autoptr(GVariant) inner = g_variant_ref(value);
   for (int depth = 0; depth < 2 && g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT); ++depth) {
-    GVariant* unwrapped = g_variant_get_variant(inner);
-    g_variant_unref(inner);
-    inner = unwrapped;
+    g_autoptr(GVariant) outer = g_steal_pointer(&inner);
+    inner = g_variant_get_variant(outer);
   }
-  std::optional<desktop::ColorScheme> scheme;
-  if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) {
-    scheme = desktop::color_scheme_from_portal(g_variant_get_uint32(inner));
-  }
-  g_variant_unref(inner);
-  return scheme;
+  if (!g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) return std::nullopt;
+  return desktop::color_scheme_from_portal(g_variant_get_uint32(inner));
 }
 
 void read_setting(const char* method);
 
 void on_read(GObject* source, GAsyncResult* result, gpointer /*data*/) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   if (reply == nullptr) {
     const bool unknown_method = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
-    g_error_free(error);
     // Portals before version 2 know only Read. Anything else (no portal,
     // no such setting) leaves GTK's own choice standing.
     if (unknown_method && !appearance().tried_read) {
@@ -72,11 +67,9 @@ void on_read(GObject* source, GAsyncResult* result, gpointer /*data*/) {
     }
     return;
   }
-  GVariant* value = nullptr;
+  g_autoptr(GVariant) value = nullptr;
   g_variant_get(reply, "(v)", &value);
   if (auto scheme = scheme_of(value)) apply(scheme);
-  g_variant_unref(value);
-  g_variant_unref(reply);
 }
 
 void read_setting(const char* method) {
@@ -92,22 +85,19 @@ void on_setting_changed(GDBusConnection* /*connection*/, const gchar* /*sender*/
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
   const gchar* name_space = nullptr;
   const gchar* key = nullptr;
-  GVariant* value = nullptr;
+  g_autoptr(GVariant) value = nullptr;
   g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
   if (g_strcmp0(name_space, appearance_namespace) == 0 && g_strcmp0(key, color_scheme_key) == 0) {
     // A value of another type is no statement: the current look stays.
     if (auto scheme = scheme_of(value)) apply(scheme);
   }
-  g_variant_unref(value);
 }
 
 void on_bus(GObject* /*source*/, GAsyncResult* result, gpointer /*data*/) {
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   GDBusConnection* connection = g_bus_get_finish(result, &error);
-  if (connection == nullptr) {
-    g_error_free(error);  // no session bus: GTK's own choice stands
-    return;
-  }
+  if (connection == nullptr) return;  // no session bus: GTK's own choice stands
+  // Kept for the run, like the rest of the state.
   appearance().connection = connection;
   // Subscribed before reading, so that a change between the two is not lost.
   g_dbus_connection_signal_subscribe(connection, portal_name, settings_interface, "SettingChanged",

@@ -25,17 +25,16 @@ GlibChildReaper::GlibChildReaper(GMainContext* context)
 GlibChildReaper::~GlibChildReaper() {
   // Watches already attached stay: each owns its callback and the child is
   // still reaped when it ends.
-  if (context_ != nullptr) g_main_context_unref(context_);
+  g_clear_pointer(&context_, g_main_context_unref);
 }
 
 void GlibChildReaper::watch(pid_t pid, std::function<void(int wait_status)> on_exit) {
-  GSource* source = g_child_watch_source_new(pid);
+  g_autoptr(GSource) source = g_child_watch_source_new(pid);
   auto* callback = new ExitCallback(std::move(on_exit));
   // A child watch source calls a GChildWatchFunc through the generic slot.
   auto* function = reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&on_child_exited));
   g_source_set_callback(source, function, callback, destroy_callback);
   g_source_attach(source, context_);
-  g_source_unref(source);
 }
 
 }  // namespace shell::gtk

@@ -1,4 +1,6 @@
-// Owning pointer for GObject references.
+// Owning pointer for a GObject reference held by a C++ object or container.
+// g_autoptr ties a reference to a scope and cannot be a member; for a local,
+// prefer g_autoptr, and g_steal_pointer to hand the reference on.
 #pragma once
 
 #include <glib-object.h>

@@ -24,7 +24,8 @@ void give_focus_back(const Watch& watch) {
   GtkRoot* root = gtk_widget_get_root(watch.menubar);
   if (root == nullptr || a_menu_is_open(watch.menubar)) return;
   GtkWidget* focus = gtk_root_get_focus(root);
-  if (focus != nullptr && (focus == watch.menubar || gtk_widget_is_ancestor(focus, watch.menubar))) {
+  if (focus != nullptr &&
+      (focus == watch.menubar || gtk_widget_is_ancestor(focus, watch.menubar))) {
     gtk_widget_grab_focus(watch.web_view);
   }
 }
@@ -40,13 +41,13 @@ void on_menu_closed(GtkPopover*, gpointer data) {
   g_object_ref(watch->menubar);
   g_idle_add_once(
       [](gpointer bar) {
-        auto* menubar = static_cast<GtkWidget*>(bar);
+        // The reference taken above ends with this run.
+        g_autoptr(GtkWidget) menubar = static_cast<GtkWidget*>(bar);
         auto* live = static_cast<Watch*>(g_object_get_data(G_OBJECT(menubar), "vel-focus-watch"));
         if (live != nullptr && !gtk_event_controller_motion_contains_pointer(
                                    GTK_EVENT_CONTROLLER_MOTION(live->motion))) {
           give_focus_back(*live);
         }
-        g_object_unref(menubar);
       },
       watch->menubar);
 }

@@ -31,10 +31,8 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         auto* job = static_cast<Pending*>(data);
-        if (auto* alive = static_cast<WebKitWebView*>(g_weak_ref_get(&job->view))) {
-          webkit_web_view_load_uri(alive, job->uri.c_str());
-          g_object_unref(alive);
-        }
+        g_autoptr(WebKitWebView) alive = static_cast<WebKitWebView*>(g_weak_ref_get(&job->view));
+        if (alive != nullptr) webkit_web_view_load_uri(alive, job->uri.c_str());
         return G_SOURCE_REMOVE;
       },
       pending,

@@ -38,21 +38,19 @@ GtkWindow* window_of(WebKitWebView* view) {
 // --- file inputs ----------------------------------------------------------
 
 void on_file_chosen(GtkNativeDialog* chooser, int response, gpointer data) {
-  auto* request = static_cast<WebKitFileChooserRequest*>(data);
+  // The panel and the request were kept for this answer and end with it.
+  g_autoptr(GtkNativeDialog) panel = chooser;
+  g_autoptr(WebKitFileChooserRequest) request = static_cast<WebKitFileChooserRequest*>(data);
   if (response == GTK_RESPONSE_ACCEPT) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(chooser));
+    g_autoptr(GListModel) files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(panel));
     G_GNUC_END_IGNORE_DEPRECATIONS
     std::vector<std::string> paths;
     for (guint i = 0; i < g_list_model_get_n_items(files); ++i) {
-      auto* file = static_cast<GFile*>(g_list_model_get_item(files, i));
-      if (char* path = g_file_get_path(file)) {
-        paths.emplace_back(path);
-        g_free(path);
-      }
-      g_object_unref(file);
+      g_autoptr(GFile) file = static_cast<GFile*>(g_list_model_get_item(files, i));
+      g_autofree char* path = g_file_get_path(file);
+      if (path != nullptr) paths.emplace_back(path);
     }
-    g_object_unref(files);
     std::vector<const char*> list;
     for (const auto& path : paths) list.push_back(path.c_str());
     list.push_back(nullptr);
@@ -65,8 +63,6 @@ void on_file_chosen(GtkNativeDialog* chooser, int response, gpointer data) {
     // The input keeps what it had.
     webkit_file_chooser_request_cancel(request);
   }
-  g_object_unref(request);
-  g_object_unref(chooser);
 }
 
 // The system's file panel, modal: several files exactly when the input asks
@@ -78,9 +74,8 @@ gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* requ
   const std::string accept(prompts::open_button);
   const std::string cancel(prompts::cancel_button);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(title.c_str(), window_of(view), GTK_FILE_CHOOSER_ACTION_OPEN,
-                                  accept.c_str(), cancel.c_str());
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      title.c_str(), window_of(view), GTK_FILE_CHOOSER_ACTION_OPEN, accept.c_str(), cancel.c_str());
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple ? TRUE : FALSE);
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
@@ -123,7 +118,8 @@ void ask_for_media(WebKitWebView* view, WebKitUserMediaPermissionRequest* reques
 
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkWidget* dialog = gtk_message_dialog_new(
-      window_of(view), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      window_of(view),
+      static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), deny.c_str(), GTK_RESPONSE_REJECT);
@@ -155,11 +151,9 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return
 bool is_attachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
   if (headers == nullptr) return false;
-  char* disposition = nullptr;
+  g_autofree char* disposition = nullptr;
   if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
-  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
-  g_free(disposition);
-  return attachment;
+  return g_ascii_strcasecmp(disposition, "attachment") == 0;
 }
 
 // A response that the web view cannot show, or that asks to be saved, stops
@@ -215,7 +209,7 @@ gboolean on_leave_fullscreen(WebKitWebView* view, gpointer) {
 // The standard menu, unchanged but for the element inspector, which a web
 // view without developer tools must not offer.
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
-  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  g_autoptr(GList) items = g_list_copy(webkit_context_menu_get_items(menu));
   for (GList* it = items; it != nullptr; it = it->next) {
     auto* item = static_cast<WebKitContextMenuItem*>(it->data);
     if (webkit_context_menu_item_get_stock_action(item) ==
@@ -223,7 +217,6 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestR
       webkit_context_menu_remove(menu, item);
     }
   }
-  g_list_free(items);
   return FALSE;
 }
 

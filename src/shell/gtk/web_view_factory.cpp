@@ -20,10 +20,9 @@ constexpr unsigned network_memory_limit_mb = 128;
 
 template <typename Apply>
 void limit_memory(Apply apply, unsigned limit_mb) {
-  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  g_autoptr(WebKitMemoryPressureSettings) settings = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(settings, limit_mb);
   apply(settings);
-  webkit_memory_pressure_settings_free(settings);
 }
 
 // One web context for the process, with the web processes' memory limit.
@@ -68,7 +67,7 @@ void add_top_frame_script(WebKitUserContentManager* manager, std::string_view so
                           std::string_view world = {}) {
   const std::string text(source);
   const std::string world_name(world);
-  WebKitUserScript* script =
+  g_autoptr(WebKitUserScript) script =
       world.empty()
           ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
@@ -76,7 +75,6 @@ void add_top_frame_script(WebKitUserContentManager* manager, std::string_view so
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                              world_name.c_str(), nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
 }
 
 }  // namespace
@@ -84,14 +82,14 @@ void add_top_frame_script(WebKitUserContentManager* manager, std::string_view so
 WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* session,
                                const std::vector<std::string_view>& page_scripts,
                                bool composite_pages) {
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserContentManager) manager = webkit_user_content_manager_new();
   for (const auto& script : spec.main_frame_scripts) add_top_frame_script(manager, script);
   for (const auto& script : page_scripts) add_top_frame_script(manager, script);
   if (!spec.bridge_sender_script.empty()) {
     add_top_frame_script(manager, spec.bridge_sender_script, bridge::sender_world);
   }
 
-  WebKitSettings* settings = webkit_settings_new();
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   apply_web_view_settings(settings);
@@ -100,12 +98,9 @@ WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* ses
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                            limited_web_context(), "network-session", session,
-                                            "user-content-manager", manager, "settings", settings,
-                                            nullptr));
-  g_object_unref(manager);
-  g_object_unref(settings);
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", limited_web_context(), "network-session",
+                   session, "user-content-manager", manager, "settings", settings, nullptr));
 
   attach_navigation_handler(view, spec.navigation_handler);
   attach_web_view_behaviours(view);

@@ -1,0 +1,178 @@
+#include "shell/server_notification_waits.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace shell {
+namespace {
+
+using Kind = NotificationOutcome::Kind;
+using Id = ServerNotificationWaits::Id;
+
+std::vector<NotificationButton> buttons(int count) {
+  std::vector<NotificationButton> out;
+  for (int i = 0; i < count; ++i) {
+    out.push_back({"id" + std::to_string(i), "Label " + std::to_string(i)});
+  }
+  return out;
+}
+
+// A table whose reports the test reads back, in order.
+struct Rig {
+  ServerNotificationWaits waits;
+  std::vector<std::pair<Id, NotificationOutcome>> reported;
+
+  void show(Id id, int button_count = 2) {
+    waits.shown(id, buttons(button_count),
+                [this, id](NotificationOutcome outcome) { reported.emplace_back(id, outcome); });
+  }
+};
+
+// The server echoes keys back, and any client on the bus may send the
+// signal: only the keys this table offered are answers.
+TEST(ServerNotificationWaits, ActionKeysMapToAnswers) {
+  struct Case {
+    const char* key;
+    std::optional<NotificationOutcome> expected;  // none: no answer, the wait goes on
+  };
+  const Case cases[] = {
+      {"default", NotificationOutcome{Kind::tapped, {}}},
+      {"action:0", NotificationOutcome{Kind::action, "id0"}},
+      {"action:2", NotificationOutcome{Kind::action, "id2"}},
+      {"action:3", std::nullopt},  // past the last button
+      {"action:", std::nullopt},
+      {"action:-1", std::nullopt},
+      {"action:+1", std::nullopt},
+      {"action:1x", std::nullopt},
+      {"action: 1", std::nullopt},
+      {"action:99999999999999999999", std::nullopt},  // overflows
+      {"Action:0", std::nullopt},
+      {"default ", std::nullopt},
+      {"id0", std::nullopt},  // the page's id is not a key
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.show(7, 3);
+    auto answer = rig.waits.answered(7, c.key);
+    ASSERT_EQ(answer.has_value(), c.expected.has_value()) << c.key;
+    if (!answer) {
+      EXPECT_EQ(rig.waits.size(), 1U) << c.key;
+      continue;
+    }
+    EXPECT_EQ(rig.waits.size(), 0U) << c.key;
+    EXPECT_TRUE(rig.reported.empty()) << "reported before the caller asks: " << c.key;
+    answer->report();
+    ASSERT_EQ(rig.reported.size(), 1U) << c.key;
+    EXPECT_EQ(rig.reported[0].second.kind, c.expected->kind) << c.key;
+    EXPECT_EQ(rig.reported[0].second.action_id, c.expected->action_id) << c.key;
+  }
+}
+
+TEST(ServerNotificationWaits, ButtonKeysRoundTrip) {
+  for (std::size_t i : {0U, 1U, 9U, 10U, 255U}) {
+    EXPECT_EQ(button_index(button_key(i), i + 1), i);
+    EXPECT_EQ(button_index(button_key(i), i), std::nullopt);
+  }
+  EXPECT_NE(button_key(0), body_action_key);
+}
+
+TEST(ServerNotificationWaits, EachWaitEndsOnce) {
+  Rig rig;
+  rig.show(1);
+  rig.show(2);
+  rig.show(3);
+  rig.waits.closed(2);
+  auto answer = rig.waits.answered(1, "action:1");
+  ASSERT_TRUE(answer);
+  answer->report();
+  answer->report();  // a second report is a no-op
+
+  // Late signals about ended or unknown notifications change nothing.
+  rig.waits.closed(2);
+  rig.waits.closed(1);
+  rig.waits.closed(99);
+  EXPECT_FALSE(rig.waits.answered(1, "default"));
+  EXPECT_FALSE(rig.waits.answered(99, "default"));
+
+  ASSERT_EQ(rig.reported.size(), 2U);
+  EXPECT_EQ(rig.reported[0].first, 2U);
+  EXPECT_EQ(rig.reported[0].second.kind, Kind::closed);
+  EXPECT_EQ(rig.reported[1].first, 1U);
+  EXPECT_EQ(rig.reported[1].second.action_id, "id1");
+
+  // The server went away: what is left ends as closed, and only once.
+  rig.waits.end_all();
+  rig.waits.end_all();
+  ASSERT_EQ(rig.reported.size(), 3U);
+  EXPECT_EQ(rig.reported[2].first, 3U);
+  EXPECT_EQ(rig.reported[2].second.kind, Kind::closed);
+  EXPECT_EQ(rig.waits.size(), 0U);
+}
+
+TEST(ServerNotificationWaits, AReusedNumberEndsTheEarlierWait) {
+  Rig rig;
+  rig.show(5, 1);
+  rig.waits.activation_token(5, "token-of-the-first");
+  rig.show(5, 3);
+  ASSERT_EQ(rig.reported.size(), 1U);
+  EXPECT_EQ(rig.reported[0].second.kind, Kind::closed);
+  EXPECT_EQ(rig.waits.size(), 1U);
+
+  // The new wait has the new buttons and none of the old one's token.
+  auto answer = rig.waits.answered(5, "action:2");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->outcome.action_id, "id2");
+  EXPECT_EQ(answer->activation_token, "");
+}
+
+TEST(ServerNotificationWaits, ActivationTokenIsTheLatestWithinItsBound) {
+  const std::string longest(ServerNotificationWaits::max_activation_token_bytes, 't');
+  struct Case {
+    const char* name;
+    std::vector<std::string> sent;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"none sent", {}, ""},
+      {"one", {"abc"}, "abc"},
+      {"the latest of several", {"first", "second"}, "second"},
+      {"at the bound", {longest}, longest},
+      {"over the bound drops it", {"abc", longest + "t"}, ""},
+      {"a later one counts again", {longest + "t", "xyz"}, "xyz"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.show(3);
+    for (const auto& token : c.sent) rig.waits.activation_token(3, token);
+    rig.waits.activation_token(4, "for a notification nobody waits for");
+    auto answer = rig.waits.answered(3, "default");
+    ASSERT_TRUE(answer) << c.name;
+    EXPECT_EQ(answer->activation_token, c.kept) << c.name;
+  }
+  // A flood of tokens for unknown numbers keeps nothing.
+  Rig rig;
+  for (Id id = 0; id < 10000; ++id) rig.waits.activation_token(id, longest);
+  EXPECT_EQ(rig.waits.size(), 0U);
+}
+
+// A report may show another notification, which is how pages chain them:
+// the table is whole again by the time a callback runs.
+TEST(ServerNotificationWaits, ReportsRunOnAConsistentTable) {
+  ServerNotificationWaits waits;
+  std::vector<std::size_t> sizes_seen;
+  auto record = [&](NotificationOutcome) { sizes_seen.push_back(waits.size()); };
+  waits.shown(1, buttons(1), record);
+  waits.shown(2, buttons(1), record);
+  waits.shown(1, buttons(1), record);  // reuse: the first wait ends
+  waits.closed(2);
+  waits.end_all();
+  EXPECT_EQ(sizes_seen, (std::vector<std::size_t>{2, 1, 0}));
+}
+
+}  // namespace
+}  // namespace shell
