@@ -46,10 +46,10 @@ class NotificationCenter {
 
   // Hands `notification` over and returns at once; never blocks. Without
   // `on_outcome` the notification is shown plainly: no buttons, nothing is
-  // followed. With it, the body and the buttons are offered and `on_outcome`
-  // is called exactly once when the wait ends: on the thread that runs the
-  // event loop, or at once by a centre that cannot show anything. May be
-  // called from any thread.
+  // reported (a click on it may still bring the window forward). With it, the body and the buttons
+  // are offered and `on_outcome` is called exactly once when the wait ends: on the thread that runs
+  // the event loop, or at once by a centre that cannot show anything. May be called from any
+  // thread.
   virtual void show(DesktopNotification notification, OutcomeCallback on_outcome) = 0;
 };
 

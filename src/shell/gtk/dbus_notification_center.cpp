@@ -55,6 +55,7 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
 
   Capabilities capabilities = Capabilities::unknown;
   bool body_markup = false;
+  bool server_actions = false;
   // Bumped when the server changes hands: an older answer is stale.
   unsigned server_generation = 0;
 
@@ -91,16 +92,16 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
       case Capabilities::asking:
         return;
       case Capabilities::known:
-        flush(body_markup);
+        flush(body_markup, server_actions);
         return;
     }
   }
 
-  void flush(bool markup) {
+  void flush(bool markup, bool actions) {
     while (!queue.empty()) {
       Outgoing next = std::move(queue.front());
       queue.pop_front();
-      send(std::move(next), markup);
+      send(std::move(next), markup, actions);
     }
   }
 
@@ -180,19 +181,23 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     }
     if (reply == nullptr) {
       // Unknown capabilities: escape, since showing "&lt;" is better than
-      // letting a page's markup through. Ask again next time.
+      // letting a page's markup through; and offer no click where none is
+      // awaited. Ask again next time.
       state.capabilities = Capabilities::unknown;
-      state.flush(true);
+      state.flush(true, false);
       return;
     }
     bool markup = false;
+    bool actions = false;
     g_autoptr(GVariantIter) names = nullptr;
     g_variant_get(reply, "(as)", &names);
     const gchar* name = nullptr;
     while (g_variant_iter_next(names, "&s", &name)) {
       if (g_strcmp0(name, "body-markup") == 0) markup = true;
+      if (g_strcmp0(name, "actions") == 0) actions = true;
     }
     state.body_markup = markup;
+    state.server_actions = actions;
     state.capabilities = Capabilities::known;
     state.pump();
   }
@@ -202,18 +207,25 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     Hold state;
     std::vector<NotificationButton> buttons;
     OutcomeCallback on_outcome;
+    bool clickable_plain = false;
   };
 
-  void send(Outgoing outgoing, bool markup) {
+  void send(Outgoing outgoing, bool markup, bool actions) {
     const bool answers = static_cast<bool>(outgoing.on_outcome);
-    GVariant* arguments = notify_arguments(identity, outgoing.notification, answers, markup);
+    // Nobody waits for a plain one, yet a click on its body still brings
+    // the window forward, as on the other desktop. A server without actions
+    // would show the body's action as a button, or refuse it.
+    const bool clickable_plain = !answers && actions;
+    if (!answers) outgoing.notification.buttons.clear();
+    GVariant* arguments =
+        notify_arguments(identity, outgoing.notification, answers || clickable_plain, markup);
     gint timeout_ms = -1;  // the bus's default: nobody waits for a plain one
     if (answers) {
       const gint64 left_us = outgoing.handed_over_us + delivery_window_us - g_get_monotonic_time();
       timeout_ms = static_cast<gint>(std::max<gint64>(1, left_us / 1000));
     }
     auto* call = new NotifyCall{shared_from_this(), std::move(outgoing.notification.buttons),
-                                std::move(outgoing.on_outcome)};
+                                std::move(outgoing.on_outcome), clickable_plain};
     g_dbus_connection_call(connection, server_name, server_path, server_interface, "Notify",
                            arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, timeout_ms,
                            nullptr, &State::on_notified, call);
@@ -225,7 +237,6 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     g_autoptr(GError) error = nullptr;
     g_autoptr(GVariant) reply =
         g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (!call->on_outcome) return;
     if (reply == nullptr || state.shut_down) {
       // Not delivered in time, no server, or refused: no answer will come.
       report(call->on_outcome, {});
@@ -233,7 +244,11 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     }
     guint32 id = 0;
     g_variant_get(reply, "(u)", &id);
-    state.waits.shown(id, std::move(call->buttons), std::move(call->on_outcome));
+    if (call->on_outcome) {
+      state.waits.shown(id, std::move(call->buttons), std::move(call->on_outcome));
+    } else if (call->clickable_plain) {
+      state.waits.shown_plain(id);
+    }
   }
 
   // -- the user's answer -----------------------------------------------
@@ -260,8 +275,9 @@ struct DbusNotificationCenter::State : std::enable_shared_from_this<State> {
     if (!answer) return;
     // Some servers leave a notification on screen after an action.
     state.close_notification(id);
-    // The user answered in the notification: the window comes forward, as
-    // an application's does when its notification is clicked.
+    // The user answered in the notification, or clicked a plain one: the
+    // window comes forward, as an application's does when its notification
+    // is clicked. A plain one reports to nobody.
     if (state.bring_forward) state.bring_forward(answer->activation_token);
     answer->report();
   }
