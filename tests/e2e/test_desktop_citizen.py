@@ -309,8 +309,6 @@ def test_answering_a_notification_brings_the_window_forward(rig, product, deskto
     try:
         app = start(rig, DISPLAY=desktop.display)
         window = wait_until(lambda: desktop.client_of(app.pid), 30, "the managed window")
-        page(rig, REGISTER_TYPES)
-        page(rig, LISTEN % '"t"')
         # Another program the user works in, in a corner that the window
         # (1280 wide on a 1920 x 1080 screen) leaves free.
         other = subprocess.Popen(["xmessage", "-geometry", "300x160-10-10", "another program"],
@@ -326,7 +324,46 @@ def test_answering_a_notification_brings_the_window_forward(rig, product, deskto
 
         token, action, closed = ("ActivationToken", "us"), ("ActionInvoked", "us"), \
             ("NotificationClosed", "uu")
-        cases = [
+        shown_so_far = 0
+
+        def run(cases, notification, offered):
+            """Per case: raise a notification, have the server send what the
+            user did with it, and see whether the window comes forward."""
+            nonlocal shown_so_far
+            for what, signals, forward in cases:
+                focus_other()
+                shown_so_far += 1
+                page(rig, notification % shown_so_far)
+                shown = server.wait_notifications(shown_so_far)[shown_so_far - 1]
+                assert shown["actions"][:len(offered)] == offered, what
+                for (name, signature), server_id, value in signals(shown["id"]):
+                    server.mock.EmitSignal(SERVER, name, signature, [server_id, value])
+                if forward:
+                    wait_until(lambda: desktop.active_window() == window, 10,
+                               f"the window to come forward ({what})", desktop.active_window)
+                else:
+                    time.sleep(1.5)
+                    assert desktop.active_window() != window, what
+
+        # A plain notification (nobody on the page listens): only its body is
+        # offered, and a click on it brings the window forward all the same.
+        run([
+            ("a plain one's body", lambda n: [(token, n, "plain-token"), (action, n, "default")],
+             True),
+            ("a plain one, no token", lambda n: [(action, n, "default")], True),
+            ("a plain one, a key never offered", lambda n: [(action, n, "action:0")], False),
+            ("a plain one, closed before the click",
+             lambda n: [(closed, n, 2), (action, n, "default")], False),
+        ], 'new Notification("plain %d"); true', ["default", ""])
+        # ... and the page learns nothing of it: no event waits for a
+        # listener, and the page was neither reloaded nor moved.
+        page(rig, LISTEN % '"late"')
+        time.sleep(1)
+        assert page(rig, "window.__events") == []
+        assert [b["href"] for b in app_loads(rig)] == [APP_URL]
+
+        page(rig, REGISTER_TYPES)
+        run([
             # what the server sends about the n-th notification, and whether
             # the window comes forward
             ("body", lambda n: [(token, n, "body-token"), (action, n, "default")], True),
@@ -337,20 +374,8 @@ def test_answering_a_notification_brings_the_window_forward(rig, product, deskto
             ("somebody else's notification",
              lambda n: [(token, n + 100, "t"), (action, n + 100, "default")], False),
             ("a token, then closed", lambda n: [(token, n, "t"), (closed, n, 2)], False),
-        ]
-        for count, (what, signals, forward) in enumerate(cases, 1):
-            focus_other()
-            page(rig, 'new Notification("n%d", {actionTypeId: "chat"}); true' % count)
-            shown = server.wait_notifications(count)[count - 1]
-            assert shown["actions"][2] == "action:0"  # the first button's key
-            for (name, signature), server_id, value in signals(shown["id"]):
-                server.mock.EmitSignal(SERVER, name, signature, [server_id, value])
-            if forward:
-                wait_until(lambda: desktop.active_window() == window, 10,
-                           f"the window to come forward ({what})", desktop.active_window)
-            else:
-                time.sleep(1.5)
-                assert desktop.active_window() != window, what
+        ], 'new Notification("n%d", {actionTypeId: "chat"}); true',
+            ["default", "", "action:0"])  # the body, then the first button's key
         assert app.running()
     finally:
         if other is not None and other.poll() is None:

@@ -179,7 +179,10 @@ def test_page_interface_permission_and_what_the_server_receives(rig, product, se
     shown = by_summary(server.wait_notifications(2))
     first, second = shown["Only a title"], shown["Called plainly"]
     assert first["app_name"] == PRODUCT
-    assert (first["summary"], first["body"], first["actions"]) == ("Only a title", "", [])
+    # Nobody listens, so no buttons; the body alone is clickable (it brings
+    # the window forward).
+    assert (first["summary"], first["body"], first["actions"]) == \
+        ("Only a title", "", ["default", ""])
     assert first["hints"] == {"desktop-entry": IDENTIFIER, "suppress-sound": True}
     assert (second["summary"], second["body"]) == ("Called plainly", "second")
 
@@ -250,9 +253,9 @@ def test_actions_listeners_and_events(rig, product, server):
     start(rig)
     page(rig, REGISTER_TYPES)
 
-    # Nobody listens: the type is not even consulted.
+    # Nobody listens: the type is not even consulted (no buttons).
     page(rig, 'new Notification("unheard", {actionTypeId: "chat"}); true')
-    assert server.wait_notifications(1)[0]["actions"] == []
+    assert server.wait_notifications(1)[0]["actions"] == ["default", ""]
 
     first_channel = page(rig, LISTEN % '"first"')
     page(rig, 'new Notification("chat", {actionTypeId: "chat", body: "b"}); true')
@@ -290,7 +293,7 @@ def test_actions_listeners_and_events(rig, product, server):
     shown = by_summary(server.wait_notifications(6))
     one, none = shown["one"], shown["none"]
     assert one["actions"][0:2] == ["default", ""] and one["actions"][3::2] == ["Open"]
-    assert none["actions"] == []
+    assert none["actions"] == ["default", ""]
     server.invoke_action(none["id"], "default")
     assert len(settle(rig)) == 2
 
@@ -326,12 +329,33 @@ def test_a_thousand_awaited_notifications_hold_no_threads(rig, product, server):
     page(rig, 'for (let i = 0; i < 1000; i++) new Notification("n" + i, {actionTypeId: "chat"}); true')
     shown = by_summary(server.wait_notifications(1020, timeout=120))
     during = thread_count(app.pid)
-    # Every one of them still awaits an answer; the last is answered.
+    # The newest still await an answer; the oldest gave way to them, so a
+    # click on one of those reports nothing.
+    server.invoke_action(shown["warm 0"]["id"], "default")
     server.invoke_action(shown["n999"]["id"], "default")
     [(_, event)] = wait_events(rig, 1)
     assert event["notification"]["title"] == "n999"
+    assert len(settle(rig)) == 1
     print(f"UI process threads: {before} before, {during} with 1,000 awaited notifications")
     assert during <= before + 2
+
+
+def test_server_without_actions_gets_no_click_on_a_plain_notification(rig, product):
+    server = MockServer(rig, capabilities="body")
+    try:
+        start(rig)
+        page(rig, 'new Notification("before anyone listens"); true')
+        assert server.wait_notifications(1)[0]["actions"] == []
+        # Awaited ones are offered as before: the server may ignore them.
+        page(rig, REGISTER_TYPES)
+        page(rig, LISTEN % '"x"')
+        page(rig, 'new Notification("awaited", {actionTypeId: "single"}); true')
+        awaited = server.wait_notifications(2)[1]
+        assert awaited["actions"][0:2] == ["default", ""] and awaited["actions"][3::2] == ["Open"]
+        page(rig, 'new Notification("plain", {actionTypeId: "unknown"}); true')
+        assert server.wait_notifications(3)[2]["actions"] == []
+    finally:
+        server.stop()
 
 
 def test_no_notification_server_answers_null_and_blocks_nothing(rig, product, tmp_path):
