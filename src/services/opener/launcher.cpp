@@ -38,7 +38,12 @@ class SpawnSetup {
     sigfillset(&all_signals);
     if (int e = posix_spawnattr_setsigmask(&attributes_, &no_signals); e != 0) return e;
     if (int e = posix_spawnattr_setsigdefault(&attributes_, &all_signals); e != 0) return e;
-    const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#if defined(POSIX_SPAWN_CLOEXEC_DEFAULT)
+    // macOS: the child keeps only the descriptors the file actions below
+    // name, as closefrom does on glibc.
+    flags = static_cast<short>(flags | POSIX_SPAWN_CLOEXEC_DEFAULT);
+#endif
     if (int e = posix_spawnattr_setflags(&attributes_, flags); e != 0) return e;
     if (int e = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0); e != 0) {
       return e;
