@@ -6,8 +6,11 @@
 #   selectors  every method the backend's classes implement is declared by
 #            the class itself or by a protocol it adopts (a misspelt optional
 #            delegate method compiles and is never called);
+#   core     the platform-free files with a macOS branch of their own
+#            (thread naming, the opener's launcher), as C++ for the same
+#            target, against the Darwin forms of the POSIX calls they use;
 #   bundle   the bundle tree's Info.plist and icon (given a tree or a .zip).
-# Usage: tools/check-macos.sh [compile|selectors|bundle PATH|all [PATH]]
+# Usage: tools/check-macos.sh [compile|selectors|core|bundle PATH|all [PATH]]
 # Proves that the code type-checks against declarations, not that it works.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -77,6 +80,31 @@ selectors() {
   echo "macOS selector check: every implemented method is declared for its class or protocol"
 }
 
+# Files of the core whose macOS branch differs from the Linux one.
+core_sources() {
+  echo "$root/src/shell/task_runtime.cpp" "$root/src/lib/startup.cpp" \
+    "$root/src/services/opener/launcher.cpp"
+}
+
+core() {
+  local failed=0
+  local core_flags=(
+    -target x86_64-apple-macos10.13 -x c++ -std=gnu++2b -stdlib=libc++ -D_GNU_SOURCE
+    -Wall -Wextra -Werror -Werror=unguarded-availability
+    -U__nonnull -U__nullable -U__null_unspecified
+    -I"$work/rig" -idirafter "$gcc_include" -idirafter /usr/include/x86_64-linux-gnu
+    -I"$root/src" -I"$work/generated" -include "$layer/darwin_posix.h"
+  )
+  for file in $(core_sources); do
+    if ! "$clang" "${core_flags[@]}" -fsyntax-only "$file"; then
+      echo "macOS core check FAILED: ${file#$root/}" >&2
+      failed=1
+    fi
+  done
+  ((failed == 0)) && echo "macOS core check: $(core_sources | wc -w) core files type-check with their macOS branches"
+  return $failed
+}
+
 bundle() {
   /usr/bin/python3 "$root/tools/macos-check/check_bundle.py" "$1"
 }
@@ -86,11 +114,13 @@ prepare_generated
 case "$mode" in
   compile) compile ;;
   selectors) selectors ;;
+  core) core ;;
   bundle) bundle "${2:?bundle tree or .zip}" ;;
   all)
     compile
     selectors
+    core
     if [[ -n "${2:-}" ]]; then bundle "$2"; fi
     ;;
-  *) echo "usage: $0 [compile|selectors|bundle PATH|all [PATH]]" >&2; exit 2 ;;
+  *) echo "usage: $0 [compile|selectors|core|bundle PATH|all [PATH]]" >&2; exit 2 ;;
 esac

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "config/configuration.hpp"
 #include "lib/link_routing.hpp"
 #include "lib/navigation_policy.hpp"
 #include "url/url.hpp"
@@ -14,7 +15,11 @@
 namespace {
 
 const app::NavigationRules& rules() {
-  static const app::NavigationRules built = app::navigation_rules_of_build();
+  static const app::NavigationRules built = [] {
+    auto configuration = config::build_configuration();
+    if (!configuration) std::abort();
+    return configuration->desktop.navigation;
+  }();
   return built;
 }
 

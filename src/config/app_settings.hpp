@@ -2,7 +2,6 @@
 // section. Built once at start-up, read-only afterwards.
 #pragma once
 
-#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,9 +52,6 @@ struct AppSettings {
   bool asset_protocol = false;
   bool tray_icon = false;
   std::map<std::string, nlohmann::json> service_settings;
-  // Schemes of the addresses that may be opened outside the application, in
-  // lower case without the colon; every other address is dropped.
-  std::vector<std::string> outside_schemes;
 
   BundleSettings bundle;
 };

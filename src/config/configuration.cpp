@@ -22,6 +22,24 @@ BundleSettings bundle_settings() {
   return bundle;
 }
 
+// The address's own host, so that the window's first load is never refused
+// for a spelling the parser changes (capitals, an international name).
+std::string host_of(const url::Url& address) {
+  return address.host() ? address.host()->serialize() : std::string();
+}
+
+DesktopSettings desktop_settings(const BuildConstants& constants, const url::Url& front_end) {
+  return DesktopSettings{
+      .window_title =
+          std::string(constants.product_name) + std::string(constants.window_title_suffix),
+      .navigation = {.app_host = constants.app_host.empty() ? host_of(front_end)
+                                                            : std::string(constants.app_host),
+                     .sign_in_host_suffix = std::string(constants.sign_in_host_suffix)},
+      .opener = {.program = std::string(constants.opener_program),
+                 .separator = std::string(constants.opener_separator)},
+      .outside_schemes = {constants.outside_schemes.begin(), constants.outside_schemes.end()}};
+}
+
 }  // namespace
 
 BuildConstants constants_of_build() {
@@ -29,7 +47,14 @@ BuildConstants constants_of_build() {
                         .product_name = build::product_name,
                         .version_text = build::version_text,
                         .identifier = build::identifier,
-                        .authors = build::authors};
+                        .authors = build::authors,
+                        .description = build::description,
+                        .app_host = build::app_host,
+                        .sign_in_host_suffix = build::sign_in_host_suffix,
+                        .window_title_suffix = build::window_title_suffix,
+                        .opener_program = build::opener_program,
+                        .opener_separator = build::opener_separator,
+                        .outside_schemes = build::outside_schemes};
 }
 
 support::expected<Configuration, ConfigError> build_configuration() {
@@ -51,7 +76,6 @@ support::expected<Configuration, ConfigError> build_configuration(const BuildCon
   }
   settings.front_end_address = *front_end;
   settings.bundle = bundle_settings();
-  settings.outside_schemes.assign(build::outside_schemes.begin(), build::outside_schemes.end());
 
   auto version = semver::parse(constants.version_text);
   if (!version) {
@@ -61,11 +85,12 @@ support::expected<Configuration, ConfigError> build_configuration(const BuildCon
   result.package = PackageIdentity{.name = std::string(constants.product_name),
                                    .version = *version,
                                    .authors = std::string(constants.authors),
-                                   .description = std::string(build::description),
+                                   .description = std::string(constants.description),
                                    .package_name = "veltrano-ai"};
 
   result.default_window_icon = WindowIcon{.width = 32, .height = 32, .rgba = window_icon_rgba};
   result.access_rules = build_access_rules(*front_end);
+  result.desktop = desktop_settings(constants, *front_end);
   return result;
 }
 

@@ -1,11 +1,13 @@
 // The configuration record and its four companions, as start-up builds them.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "config/access_rules.hpp"
 #include "config/app_settings.hpp"
+#include "config/desktop_settings.hpp"
 #include "config/embedded_files.hpp"
 #include "config/package_identity.hpp"
 #include "config/window_icon.hpp"
@@ -19,6 +21,9 @@ struct Configuration {
   WindowIcon default_window_icon;
   EmbeddedFiles embedded_files;
   AccessRules access_rules;
+  // Ours, beside the record: read by the main window, the navigation
+  // policy and the opener.
+  DesktopSettings desktop;
 };
 
 // Why the build's constant texts did not parse: a defect of the build.
@@ -34,6 +39,14 @@ struct BuildConstants {
   std::string_view version_text;
   std::string_view identifier;
   std::string_view authors;
+  std::string_view description;
+  // Empty: the host of `app_url`, as the URL parser serialises it.
+  std::string_view app_host;
+  std::string_view sign_in_host_suffix;
+  std::string_view window_title_suffix;
+  std::string_view opener_program;
+  std::string_view opener_separator;
+  std::span<const std::string_view> outside_schemes;
 };
 
 BuildConstants constants_of_build();

@@ -3,26 +3,28 @@
 #include <memory>
 #include <string>
 
-#include "config/build_settings.hpp"
 #include "lib/messages.hpp"
 #include "lib/navigation_policy.hpp"
 #include "lib/page_scripts.hpp"
 #include "services/opener/opener_service.hpp"
-#include "support/fatal.hpp"
 
 namespace app {
 
 shell::Result<void> setup_main_window(shell::App& app) {
   shell::AppHandle handle = app.handle();
+  const config::Configuration& configuration = app.configuration();
 
-  auto address = url::Url::parse(config::build::app_url);
+  // Start-up parsed the address while it built the record; a record without
+  // one was not made by it.
+  const std::optional<url::Url>& address = configuration.settings.front_end_address;
   if (!address) {
-    support::fatal(messages::invalid_app_url, address.error().reason);
+    return shell::fail(std::string(messages::no_app_address));
   }
 
   auto policy = std::make_shared<NavigationPolicy>(
-      navigation_rules_of_build(), [handle](std::string target) {
-        if (auto* opener = dynamic_cast<services::opener::OpenerService*>(handle.service("opener"))) {
+      configuration.desktop.navigation, [handle](std::string target) {
+        if (auto* opener =
+                dynamic_cast<services::opener::OpenerService*>(handle.service("opener"))) {
           opener->open_outside(std::move(target));
         }
       });
@@ -30,8 +32,7 @@ shell::Result<void> setup_main_window(shell::App& app) {
   shell::WindowSpec spec{
       .label = std::string(main_window_label),
       .address = *address,
-      .title = std::string(config::build::product_name) +
-               std::string(config::build::window_title_suffix),
+      .title = configuration.desktop.window_title,
       .inner_size = main_window_inner_size,
       .min_inner_size = main_window_min_inner_size,
       .max_inner_size = std::nullopt,

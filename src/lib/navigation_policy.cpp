@@ -3,7 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "config/build_settings.hpp"
 #include "lib/link_routing.hpp"
 
 namespace app {
@@ -18,11 +17,6 @@ bool is_below_sign_in_domain(std::string_view host, std::string_view suffix) {
 }
 
 }  // namespace
-
-NavigationRules navigation_rules_of_build() {
-  return NavigationRules{std::string(config::build::app_host),
-                         std::string(config::build::sign_in_host_suffix)};
-}
 
 NavigationDecision decide_navigation(const url::Url& address, const NavigationRules& rules) {
   const std::string& scheme = address.scheme();

@@ -8,20 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "config/desktop_settings.hpp"
 #include "url/url.hpp"
 
 namespace app {
 
-struct NavigationRules {
-  // Kept in the window over https, compared with the serialised host.
-  std::string app_host;
-  // Every https host that ends with it is kept; it begins with a dot, so the
-  // bare domain itself is not.
-  std::string sign_in_host_suffix;
-};
-
-// The rules compiled into this build.
-NavigationRules navigation_rules_of_build();
+// The hosts kept in the window, as the configuration carries them.
+using NavigationRules = config::NavigationSettings;
 
 struct NavigationDecision {
   bool allow = false;

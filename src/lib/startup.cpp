@@ -11,6 +11,7 @@
 #include "services/notification/notification_service.hpp"
 #include "services/opener/opener_service.hpp"
 #include "support/fatal.hpp"
+#include "support/thread_name.hpp"
 
 namespace app {
 
@@ -23,7 +24,7 @@ struct ConfigJob {
 };
 
 void* build_config(void* data) {
-  pthread_setname_np(pthread_self(), "gen-config");
+  support::name_this_thread("gen-config");
   static_cast<ConfigJob*>(data)->result = config::build_configuration();
   return nullptr;
 }

@@ -9,6 +9,5 @@ inline constexpr std::string_view setup_failed = "Failed to setup app";
 inline constexpr std::string_view setup_hook_error = "error encountered during setup hook: ";
 inline constexpr std::string_view service_setup_failed = "failed to set up service ";
 inline constexpr std::string_view label_taken = "a window with the label already exists: ";
-inline constexpr std::string_view no_display = "failed to initialize GTK: no display could be opened";
 
 }  // namespace shell::messages

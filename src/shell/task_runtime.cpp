@@ -1,10 +1,10 @@
 #include "shell/task_runtime.hpp"
 
-#include <pthread.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+
+#include "support/thread_name.hpp"
 
 namespace shell {
 
@@ -35,7 +35,7 @@ TaskRuntime::TaskRuntime(std::size_t workers) : queue_(std::make_shared<Queue>()
   workers_.reserve(workers);
   for (std::size_t i = 0; i < workers; ++i) {
     workers_.emplace_back([queue = queue_] {
-      pthread_setname_np(pthread_self(), "page-commands");
+      support::name_this_thread("page-commands");
       queue->work();
     });
   }

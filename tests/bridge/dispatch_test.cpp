@@ -38,6 +38,7 @@ class FixedQueries final : public shell::builtin::ShellQueries {
     facts.title = "VELTRANO AI";
     facts.inner_size = {1280, 820};
     facts.focused = true;
+    facts.always_on_top = true;
     facts.theme = "dark";
     return facts;
   }
@@ -216,6 +217,7 @@ TEST_F(Dispatch, WindowAndWebviewQueriesReadTheCallingWindow) {
       {"plugin:window|inner_size", Json::object(), true, Json{{"width", 1280}, {"height", 820}}},
       {"plugin:window|is_focused", Json::object(), true, true},
       {"plugin:window|is_fullscreen", Json{{"label", "main"}}, true, false},
+      {"plugin:window|is_always_on_top", Json::object(), true, true},
       {"plugin:window|theme", Json::object(), true, "dark"},
       {"plugin:window|inner_position", Json::object(), true, nullptr},
       {"plugin:window|get_all_windows", Json::object(), true, Json::array({"main"})},

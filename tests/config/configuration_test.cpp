@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/configuration.hpp"
@@ -70,8 +71,57 @@ namespace {
 TEST(Configuration, ListsTheSchemesThatMayBeOpenedOutside) {
   auto built = config::build_configuration();
   ASSERT_TRUE(built.has_value());
-  EXPECT_EQ(built->settings.outside_schemes,
+  EXPECT_EQ(built->desktop.outside_schemes,
             (std::vector<std::string>{"https", "http", "mailto", "tel"}));
+}
+
+// The host kept in the window is the one the window loads: the parser's
+// serialisation of the address, unless the build names a host of its own.
+TEST(Configuration, AppHostIsTheHostOfTheAddressUnlessTheBuildNamesOne) {
+  struct Case {
+    const char* app_url;
+    const char* app_host;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"https://app.veltrano.ai/", "", "app.veltrano.ai"},
+      {"https://App.Veltrano.LOCALHOST:8443/", "", "app.veltrano.localhost"},
+      {"https://ex\xC3\xA4mple.com/", "", "xn--exmple-cua.com"},
+      {"https://app.veltrano.ai./", "", "app.veltrano.ai."},
+      {"https://[0:0::1]:8443/", "", "[::1]"},
+      {"https://0x7f.1/", "", "127.0.0.1"},
+      {"https://app.veltrano.ai/", "chat.veltrano.ai", "chat.veltrano.ai"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.app_url);
+    config::BuildConstants constants = config::constants_of_build();
+    constants.app_url = c.app_url;
+    constants.app_host = c.app_host;
+    auto built = config::build_configuration(constants);
+    ASSERT_TRUE(built.has_value()) << built.error().cause;
+    EXPECT_EQ(built->desktop.navigation.app_host, c.kept);
+  }
+}
+
+TEST(Configuration, CarriesTheDesktopSettingsOfTheBuild) {
+  config::BuildConstants constants = config::constants_of_build();
+  auto shipped = config::build_configuration(constants);
+  ASSERT_TRUE(shipped.has_value());
+  EXPECT_EQ(shipped->desktop.window_title, "VELTRANO AI");
+
+  const std::string_view schemes[] = {"https"};
+  constants.window_title_suffix = " (demo)";
+  constants.sign_in_host_suffix = ".auth.example";
+  constants.opener_program = "/usr/bin/open";
+  constants.opener_separator = "--";
+  constants.outside_schemes = schemes;
+  auto built = config::build_configuration(constants);
+  ASSERT_TRUE(built.has_value());
+  EXPECT_EQ(built->desktop.window_title, "VELTRANO AI (demo)");
+  EXPECT_EQ(built->desktop.navigation.sign_in_host_suffix, ".auth.example");
+  EXPECT_EQ(built->desktop.opener.program, "/usr/bin/open");
+  EXPECT_EQ(built->desktop.opener.separator, "--");
+  EXPECT_EQ(built->desktop.outside_schemes, std::vector<std::string>{"https"});
 }
 
 TEST(Configuration, ConstantTextsThatDoNotParseStopTheBuildOfTheRecord) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/build_settings.hpp"
+#include "config/configuration.hpp"
 #include "shell/navigation_admission.hpp"
 #include "url/url.hpp"
 
@@ -116,12 +116,38 @@ TEST(DecideNavigation, MalformedSignInSuffixKeepsNoHost) {
   }
 }
 
-// The window's first load must pass the policy of the same build.
-TEST(DecideNavigation, BuildRulesKeepTheAddressTheWindowLoads) {
-  const app::NavigationRules rules = app::navigation_rules_of_build();
-  EXPECT_EQ(rules.app_host, config::build::app_host);
-  EXPECT_EQ(rules.sign_in_host_suffix, config::build::sign_in_host_suffix);
-  EXPECT_TRUE(app::decide_navigation(parse(config::build::app_url), rules).allow);
+// The window's first load must pass the policy of the same configuration,
+// whatever address the build names, and only that build's hosts stay.
+TEST(DecideNavigation, TheConfigurationsRulesKeepTheAddressItsWindowLoads) {
+  struct Case {
+    const char* app_url;
+    const char* sign_in_suffix;
+    const char* kept_sign_in;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"https://app.veltrano.ai/", ".veltauth.io", "https://login.veltauth.io/",
+       "https://app.veltrano.localhost/"},
+      {"https://App.Veltrano.LOCALHOST:8443/", ".veltauth.localhost",
+       "https://login.veltauth.localhost:8443/", "https://app.veltrano.ai/"},
+      {"https://ex\xC3\xA4mple.com/", ".auth.example", "https://id.auth.example/",
+       "https://login.veltauth.io/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.app_url);
+    config::BuildConstants constants = config::constants_of_build();
+    constants.app_url = c.app_url;
+    constants.app_host = "";
+    constants.sign_in_host_suffix = c.sign_in_suffix;
+    auto built = config::build_configuration(constants);
+    ASSERT_TRUE(built.has_value());
+    const app::NavigationRules& rules = built->desktop.navigation;
+    ASSERT_TRUE(built->settings.front_end_address.has_value());
+    EXPECT_TRUE(app::decide_navigation(*built->settings.front_end_address, rules).allow);
+    EXPECT_TRUE(app::decide_navigation(parse(c.app_url), rules).allow);
+    EXPECT_TRUE(app::decide_navigation(parse(c.kept_sign_in), rules).allow);
+    EXPECT_FALSE(app::decide_navigation(parse(c.refused), rules).allow);
+  }
 }
 
 TEST(NavigationPolicy, HandsEachRefusedAddressToTheOpenerOnce) {

@@ -14,6 +14,16 @@ namespace {
 
 std::string system_error_text(int error_number) { return std::strerror(error_number); }
 
+// A descriptor someone opened without close-on-exec (a web-process socket,
+// say) must not live on in a browser that outlasts us. macOS closes every
+// descriptor the file actions do not name by a spawn flag; glibc 2.34 and
+// later by a closefrom file action.
+#if defined(POSIX_SPAWN_CLOEXEC_DEFAULT)
+constexpr short close_the_rest = POSIX_SPAWN_CLOEXEC_DEFAULT;
+#else
+constexpr short close_the_rest = 0;
+#endif
+
 // posix_spawn's attribute and file-action objects, destroyed on every path.
 class SpawnSetup {
  public:
@@ -38,7 +48,7 @@ class SpawnSetup {
     sigfillset(&all_signals);
     if (int e = posix_spawnattr_setsigmask(&attributes_, &no_signals); e != 0) return e;
     if (int e = posix_spawnattr_setsigdefault(&attributes_, &all_signals); e != 0) return e;
-    const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | close_the_rest;
     if (int e = posix_spawnattr_setflags(&attributes_, flags); e != 0) return e;
     if (int e = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0); e != 0) {
       return e;
@@ -49,9 +59,8 @@ class SpawnSetup {
         return e;
       }
     }
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // A descriptor someone opened without close-on-exec (a web-process
-    // socket, say) must not live on in a browser that outlasts us.
+#if !defined(POSIX_SPAWN_CLOEXEC_DEFAULT) && defined(__GLIBC__) && \
+    (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     if (int e = posix_spawn_file_actions_addclosefrom_np(&actions_, 3); e != 0) return e;
 #endif
     return 0;

@@ -8,8 +8,9 @@ namespace services::opener {
 std::optional<std::string_view> OpenerService::page_script() const { return scripts::opener_click; }
 
 support::expected<void, std::string> OpenerService::setup(shell::ServiceContext& context) {
-  opener_.emplace(context.configuration().settings.outside_schemes, OpenLimitSettings{},
-                  &TokenBucket::Clock::now, opener_settings_of_build(), context.child_reaper());
+  const config::DesktopSettings& desktop = context.configuration().desktop;
+  opener_.emplace(desktop.outside_schemes, OpenLimitSettings{}, &TokenBucket::Clock::now,
+                  desktop.opener, context.child_reaper());
   return {};
 }
 

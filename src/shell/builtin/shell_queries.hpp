@@ -38,6 +38,9 @@ struct WindowFacts {
   bool resizable = true;
   bool closable = true;
   bool enabled = true;
+  // Kept above other windows; false where the platform cannot keep a window
+  // above others.
+  bool always_on_top = false;
   double scale_factor = 1.0;
   std::optional<std::string> theme;  // "light" or "dark"
 };

@@ -38,8 +38,7 @@ const std::map<std::string, Answer, std::less<>>& answers() {
       {"is_minimizable", [](const WindowFacts&) { return Json(true); }},
       {"is_closable", [](const WindowFacts& w) { return Json(w.closable); }},
       {"is_enabled", [](const WindowFacts& w) { return Json(w.enabled); }},
-      // GTK 4 offers no keep-above; no window of ours is ever on top.
-      {"is_always_on_top", [](const WindowFacts&) { return Json(false); }},
+      {"is_always_on_top", [](const WindowFacts& w) { return Json(w.always_on_top); }},
       {"scale_factor", [](const WindowFacts& w) { return Json(w.scale_factor); }},
       {"theme", [](const WindowFacts& w) { return w.theme ? Json(*w.theme) : Json(nullptr); }},
   };

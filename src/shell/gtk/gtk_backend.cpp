@@ -13,13 +13,13 @@
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/ipc_bridge_link.hpp"
 #include "shell/gtk/ipc_window_queries.hpp"
+#include "shell/gtk/messages.hpp"
 #include "shell/gtk/native_window.hpp"
 #include "shell/gtk/spell_checking.hpp"
 #include "shell/gtk/web_process_recovery.hpp"
 #include "shell/gtk/wayland_frames.hpp"
 #include "shell/gtk/web_view_factory.hpp"
 #include "shell/gtk/window_activation.hpp"
-#include "shell/messages.hpp"
 
 namespace shell::gtk {
 
