@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "semver/messages.hpp"
+#include "support/ascii.hpp"
 
 namespace semver {
 namespace {
@@ -17,13 +18,11 @@ support::unexpected<ParseError> error(std::string_view message, std::string_view
   return support::unexpected(ParseError{std::move(reason)});
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_identifier_char(char c) { return support::ascii::is_alnum(c) || c == '-'; }
 
-bool is_identifier_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+bool all_digits(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return support::ascii::is_digit(c); });
 }
-
-bool all_digits(std::string_view text) { return std::ranges::all_of(text, is_digit); }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;

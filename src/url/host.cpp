@@ -4,10 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "url/idna.hpp"
 #include "url/messages.hpp"
 #include "url/percent_encoding.hpp"
-#include "url/utf8.hpp"
 
 namespace url {
 namespace {
@@ -16,15 +17,9 @@ support::unexpected<ParseError> fail(const char* reason) {
   return support::unexpected(ParseError{reason});
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex_digit(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-unsigned hex_value(char c) {
-  if (is_digit(c)) return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  return static_cast<unsigned>(c - 'A' + 10);
-}
+using support::ascii::is_digit;
+using support::ascii::is_hex_digit;
+unsigned hex_value(char c) { return static_cast<unsigned>(support::ascii::hex_value(c)); }
 
 // Forbidden host code points (3.4): these delimit or break URL syntax.
 bool is_forbidden_host_code_point(unsigned char c) {
@@ -258,7 +253,7 @@ Result<Host> parse_host(std::string_view input, bool is_opaque) {
   if (is_opaque) return parse_opaque_host(input);
   if (input.empty()) return fail(messages::kMissingHost);
 
-  const std::string domain = utf8::scrub(percent_decode(input));
+  const std::string domain = support::utf8::repair(percent_decode(input));
   std::optional<std::string> ascii = idna::domain_to_ascii(domain, false);
   if (!ascii) return fail(messages::kInvalidDomain);
   for (char c : *ascii) {

@@ -1,5 +1,6 @@
 #include "urlpattern/canonicalize.hpp"
 
+#include "support/ascii.hpp"
 #include "url/url.hpp"
 #include "url/url_parser.hpp"
 #include "urlpattern/messages.hpp"
@@ -16,10 +17,6 @@ support::unexpected<PatternError> error(const char* reason) {
 url::Url dummy_url() {
   static const url::Url dummy = *url::Url::parse("https://dummy.invalid/");
   return dummy;
-}
-
-bool is_ascii_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 }  // namespace
@@ -66,10 +63,10 @@ Result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
   std::string result;
   result.reserve(value.size());
   for (char c : value) {
-    if (!is_ascii_hex_digit(c) && c != '[' && c != ']' && c != ':') {
+    if (!support::ascii::is_hex_digit(c) && c != '[' && c != ']' && c != ':') {
       return error(messages::kInvalidIpv6Hostname);
     }
-    result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    result += support::ascii::to_lower(c);
   }
   return result;
 }

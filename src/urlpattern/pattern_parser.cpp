@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
 #include "urlpattern/tokenizer.hpp"
-#include "urlpattern/utf8.hpp"
 
 namespace urlpattern {
 namespace {
@@ -30,11 +31,8 @@ std::string_view modifier_text(PartModifier m) {
   return "";
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 char32_t first_code_point(std::string_view s) {
-  const utf8::Decoded d = utf8::decode(s);
-  return d.code_points.empty() ? 0 : d.code_points.front();
+  return s.empty() ? 0 : support::utf8::next(s, 0).code_point;
 }
 
 // The pattern parser of the standard: groups of tokens become parts, runs of
@@ -285,7 +283,7 @@ std::string generate_pattern_string(const PartList& parts, const PatternOptions&
       result += modifier_text(part.modifier);
       continue;
     }
-    const bool custom_name = !part.name.empty() && !is_ascii_digit(part.name[0]);
+    const bool custom_name = !part.name.empty() && !support::ascii::is_digit(part.name[0]);
     bool needs_grouping =
         !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
     // A bare ":name" followed by text that could extend the name, or by a
@@ -297,7 +295,7 @@ std::string generate_pattern_string(const PartList& parts, const PatternOptions&
         needs_grouping =
             !next->value.empty() && is_valid_name_code_point(first_code_point(next->value), false);
       } else {
-        needs_grouping = !next->name.empty() && is_ascii_digit(next->name[0]);
+        needs_grouping = !next->name.empty() && support::ascii::is_digit(next->name[0]);
       }
     }
     // Without braces, text ending in the prefix code point would be read back

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
 #include "urlpattern/tokenizer.hpp"
-#include "urlpattern/utf8.hpp"
 
 namespace urlpattern {
 namespace {
@@ -68,7 +68,7 @@ struct ClassOperand {
 
 class Translator {
  public:
-  explicit Translator(std::string_view source) : text_(utf8::decode(source).code_points) {}
+  explicit Translator(std::string_view source) : text_(support::utf8::decode(source).code_points) {}
 
   Result<Translation> run() {
     if (!prescan()) return fail();
@@ -102,7 +102,7 @@ class Translator {
           std::size_t j = i + 3;
           for (; j < text_.size() && text_[j] != U'>'; ++j) {
             if (!is_valid_name_code_point(text_[j], j == i + 3)) return invalid();
-            utf8::append(name, text_[j]);
+            support::utf8::append(name, text_[j]);
           }
           if (j >= text_.size() || name.empty()) return invalid();
           if (!names_.emplace(name, capture_count_).second) return invalid();
@@ -342,7 +342,7 @@ class Translator {
       ++pos_;
       if (peek() != U'<') return invalid();
       std::string name;
-      for (++pos_; !eof() && peek() != U'>'; ++pos_) utf8::append(name, peek());
+      for (++pos_; !eof() && peek() != U'>'; ++pos_) support::utf8::append(name, peek());
       if (eof()) return invalid();
       ++pos_;
       const auto it = names_.find(name);

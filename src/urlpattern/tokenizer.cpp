@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
-#include "urlpattern/utf8.hpp"
 
 namespace urlpattern {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class Tokenizer {
  public:
   Tokenizer(std::string_view input, TokenizePolicy policy)
-      : input_(input), text_(utf8::decode(input)), policy_(policy) {}
+      : input_(input), text_(support::utf8::decode(input)), policy_(policy) {}
 
   Result<std::vector<Token>> run() {
     const std::size_t length = text_.code_points.size();
@@ -150,7 +150,7 @@ class Tokenizer {
   }
 
   std::string_view input_;
-  utf8::Decoded text_;
+  support::utf8::Decoded text_;
   TokenizePolicy policy_;
   std::vector<Token> tokens_;
   std::size_t index_ = 0;

@@ -134,7 +134,7 @@ TEST(UrlPattern, PatternStringsBuildTheSamePatternAgain) {
 }
 
 // Text that is not UTF-8 reaches the library as a page's string would:
-// each ill-formed byte is U+FFFD.
+// each maximal subpart of an ill-formed sequence is one U+FFFD.
 TEST(UrlPattern, IllFormedUtf8IsReplacedNotTrusted) {
   const auto pattern = UrlPattern::create(std::string("https://example.com/a\xFF", 22));
   ASSERT_TRUE(pattern);
