@@ -86,7 +86,7 @@ Result<Url> Url::parse(std::string_view input, const Url* base) {
 
 Result<Url> Url::parse(std::string_view input, std::string_view base) {
   Result<Url> parsed_base = parse(base);
-  if (!parsed_base) return support::unexpected(ParseError{messages::kInvalidBase});
+  if (!parsed_base) return support::unexpected(ParseError{std::string(messages::invalid_base)});
   return parse(input, &*parsed_base);
 }
 

@@ -133,8 +133,8 @@ class Parser {
     const auto here = static_cast<size_t>(pointer_);
     return here <= input_.size() ? std::string_view(input_).substr(here) : std::string_view();
   }
-  std::optional<OverrideOutcome> failure(std::string why) {
-    reason_ = std::move(why);
+  std::optional<OverrideOutcome> failure(std::string_view why) {
+    reason_ = why;
     return OverrideOutcome::failed;
   }
 
@@ -207,7 +207,7 @@ std::optional<OverrideOutcome> Parser::step(int c) {
     case State::fragment:
       return fragment(c);
   }
-  return failure(messages::kInvalidScheme);
+  return failure(messages::invalid_scheme);
 }
 
 // 4.4 scheme start state: a scheme begins with a letter; anything else means
@@ -220,7 +220,7 @@ std::optional<OverrideOutcome> Parser::scheme_start(int c) {
     state_ = State::no_scheme;
     --pointer_;
   } else {
-    return failure(messages::kInvalidScheme);
+    return failure(messages::invalid_scheme);
   }
   return std::nullopt;
 }
@@ -273,13 +273,13 @@ std::optional<OverrideOutcome> Parser::scheme(int c) {
     pointer_ = -1;
     return std::nullopt;
   }
-  return failure(messages::kInvalidScheme);
+  return failure(messages::invalid_scheme);
 }
 
 // 4.4 no scheme state: only a base URL can supply the scheme.
 std::optional<OverrideOutcome> Parser::no_scheme(int c) {
   if (base_ == nullptr || (base_->opaque_path && c != '#')) {
-    return failure(messages::kMissingScheme);
+    return failure(messages::missing_scheme);
   }
   if (base_->opaque_path && c == '#') {
     set_scheme(base_->scheme);
@@ -404,7 +404,7 @@ std::optional<OverrideOutcome> Parser::authority(int c) {
     }
     buffer_.clear();
   } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
-    if (at_sign_seen_ && buffer_.empty()) return failure(messages::kMissingHost);
+    if (at_sign_seen_ && buffer_.empty()) return failure(messages::missing_host);
     pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
     buffer_.clear();
     state_ = State::host;
@@ -421,8 +421,8 @@ std::optional<OverrideOutcome> Parser::host(int c) {
     --pointer_;
     state_ = State::file_host;
   } else if (c == ':' && !inside_brackets_) {
-    if (buffer_.empty()) return failure(messages::kMissingHost);
-    if (override_ && *override_ == State::hostname) return failure(messages::kInvalidHost);
+    if (buffer_.empty()) return failure(messages::missing_host);
+    if (override_ && *override_ == State::hostname) return failure(messages::invalid_host);
     Result<Host> parsed = parse_host(buffer_, !special());
     if (!parsed) return failure(parsed.error().reason);
     url_.host = std::move(*parsed);
@@ -430,7 +430,7 @@ std::optional<OverrideOutcome> Parser::host(int c) {
     state_ = State::port;
   } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
     --pointer_;
-    if (special() && buffer_.empty()) return failure(messages::kMissingHost);
+    if (special() && buffer_.empty()) return failure(messages::missing_host);
     if (override_ && buffer_.empty() && (includes_credentials(url_) || url_.port)) {
       return OverrideOutcome::refused;
     }
@@ -460,7 +460,7 @@ std::optional<OverrideOutcome> Parser::port(int c) {
       uint32_t value = 0;
       for (char digit : buffer_) {
         value = value * 10 + static_cast<uint32_t>(digit - '0');
-        if (value > 65535) return failure(messages::kInvalidPort);
+        if (value > 65535) return failure(messages::invalid_port);
       }
       const auto port_number = static_cast<uint16_t>(value);
       if (port_number == default_port(url_.scheme)) {
@@ -471,12 +471,12 @@ std::optional<OverrideOutcome> Parser::port(int c) {
       buffer_.clear();
       if (override_) return OverrideOutcome::done;
     }
-    if (override_) return failure(messages::kInvalidPort);
+    if (override_) return failure(messages::invalid_port);
     state_ = State::path_start;
     --pointer_;
     return std::nullopt;
   }
-  return failure(messages::kInvalidPort);
+  return failure(messages::invalid_port);
 }
 
 // 4.4 file state.

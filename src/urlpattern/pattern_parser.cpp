@@ -73,13 +73,13 @@ class PatternParser {
         name_token = try_consume(TokenType::name);
         regexp_token = try_consume_regexp_or_wildcard(name_token);
         std::string suffix = consume_text();
-        if (!try_consume(TokenType::close)) return fail(messages::kUnexpectedToken);
+        if (!try_consume(TokenType::close)) return fail(messages::unexpected_token);
         const Token* modifier = try_consume_modifier();
         if (!add_part(prefix, name_token, regexp_token, suffix, modifier)) return fail();
         continue;
       }
       if (!flush_pending()) return fail();
-      if (!try_consume(TokenType::end)) return fail(messages::kUnexpectedToken);
+      if (!try_consume(TokenType::end)) return fail(messages::unexpected_token);
     }
     return std::move(parts_);
   }
@@ -181,7 +181,7 @@ class PatternParser {
       name = std::to_string(next_numeric_name_++);
     }
     if (std::any_of(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == name; })) {
-      error_ = messages::kDuplicateName;
+      error_ = messages::duplicate_name;
       return false;
     }
     Part part;
@@ -194,8 +194,8 @@ class PatternParser {
     return true;
   }
 
-  support::unexpected<PatternError> fail(const char* reason = nullptr) const {
-    return support::unexpected(PatternError{reason ? std::string(reason) : error_});
+  support::unexpected<PatternError> fail(std::string_view reason = {}) const {
+    return support::unexpected(PatternError{reason.empty() ? error_ : std::string(reason)});
   }
 
   const PatternOptions& options_;

@@ -74,7 +74,7 @@ class Translator {
     if (!prescan()) return fail();
     if (!disjunction(0)) return fail();
     if (pos_ != text_.size()) {  // a ")" with no "("
-      error_ = messages::kInvalidRegex;
+      error_ = messages::invalid_regex;
       return fail();
     }
     return Translation{std::move(out_), std::move(repeated_optional_groups_)};
@@ -117,11 +117,11 @@ class Translator {
   char32_t peek(std::size_t ahead = 0) const { return at(pos_ + ahead); }
   bool has(std::size_t ahead) const { return pos_ + ahead < text_.size(); }
   bool invalid() {
-    error_ = messages::kInvalidRegex;
+    error_ = messages::invalid_regex;
     return false;
   }
   bool unsupported() {
-    error_ = messages::kUnsupportedRegex;
+    error_ = messages::unsupported_regex;
     return false;
   }
   support::unexpected<PatternError> fail() const {
@@ -130,7 +130,7 @@ class Translator {
 
   bool disjunction(int depth) {
     if (depth > kMaxDepth) {
-      error_ = messages::kRegexTooDeep;
+      error_ = messages::regex_too_deep;
       return false;
     }
     if (!alternative(depth)) return false;
@@ -506,7 +506,7 @@ class Translator {
   // A "v"-mode class: unions, ranges, nested classes, "&&" and "--".
   bool character_class(int depth, std::string& set) {
     if (depth > kMaxDepth) {
-      error_ = messages::kRegexTooDeep;
+      error_ = messages::regex_too_deep;
       return false;
     }
     ++pos_;  // "["

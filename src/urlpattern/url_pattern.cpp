@@ -134,7 +134,7 @@ Result<UrlPattern> UrlPattern::create(std::string_view pattern,
   auto init = parse_constructor_string(input, protocol_pattern_matches_special_scheme);
   if (!init) return support::unexpected(init.error());
   if (!base_url && !init->protocol) {
-    return support::unexpected(PatternError{messages::kBaseUrlRequired});
+    return support::unexpected(PatternError{std::string(messages::base_url_required)});
   }
   if (base_url) init->base_url = std::string(*base_url);
   return create(*init, options);
