@@ -6,39 +6,40 @@
 // digit here.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace support::ascii {
 
-template <class C>
+template <std::integral C>
 constexpr bool is_digit(C c) {
   return c >= '0' && c <= '9';
 }
 
-template <class C>
+template <std::integral C>
 constexpr bool is_upper(C c) {
   return c >= 'A' && c <= 'Z';
 }
 
-template <class C>
+template <std::integral C>
 constexpr bool is_lower(C c) {
   return c >= 'a' && c <= 'z';
 }
 
-template <class C>
+template <std::integral C>
 constexpr bool is_alpha(C c) {
   return is_upper(c) || is_lower(c);
 }
 
-template <class C>
+template <std::integral C>
 constexpr bool is_alnum(C c) {
   return is_alpha(c) || is_digit(c);
 }
 
 // The value of a hexadecimal digit of either case, or -1.
-template <class C>
+template <std::integral C>
 constexpr int hex_value(C c) {
   if (is_digit(c)) return static_cast<int>(c - '0');
   if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a') + 10;
@@ -46,12 +47,12 @@ constexpr int hex_value(C c) {
   return -1;
 }
 
-template <class C>
+template <std::integral C>
 constexpr bool is_hex_digit(C c) {
   return hex_value(c) >= 0;
 }
 
-template <class C>
+template <std::integral C>
 constexpr C to_lower(C c) {
   return is_upper(c) ? static_cast<C>(c + ('a' - 'A')) : c;
 }

@@ -47,8 +47,8 @@ TEST(Ascii, ClassesStopAtTheEdgesOfTheirRanges) {
 }
 
 TEST(Ascii, CaseFoldingTouchesOnlyAsciiLetters) {
-  EXPECT_EQ(ascii::to_lower(std::string_view("Content-TYPE: ÀÉ @[`{ 09")),
-            "content-type: ÀÉ @[`{ 09");
+  EXPECT_EQ(ascii::to_lower("Content-TYPE: ÀÉ @[`{ 09"), "content-type: ÀÉ @[`{ 09");
+  EXPECT_EQ(ascii::to_lower(std::string("MiXeD")), "mixed");
   EXPECT_EQ(ascii::to_lower(U'\u0130'), U'\u0130');  // İ, which Turkish lowers to "i"
   EXPECT_TRUE(ascii::equals_ignoring_case("Application/JSON", "application/json"));
   EXPECT_TRUE(ascii::equals_ignoring_case("%2E%2e", "%2e%2E"));
