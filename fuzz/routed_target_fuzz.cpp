@@ -10,6 +10,7 @@
 
 #include "lib/link_routing.hpp"
 #include "services/opener/outside_address.hpp"
+#include "support/utf8.hpp"
 #include "url/url.hpp"
 
 namespace {
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_outside(input);
 
   // Valid UTF-8 is read back unchanged, so the repair is idempotent.
-  check(app::utf8_with_replacement(target) == target);
+  check(support::utf8::repair(target) == target);
 
   // The page's encoding of a target, in either case of hex digit, decodes to
   // exactly that target.

@@ -1,27 +1,15 @@
 #include "bridge/request_decoder.hpp"
 
-#include <cctype>
-
 #include "bridge/call.hpp"
 #include "bridge/identifier.hpp"
 #include "bridge/messages.hpp"
+#include "support/ascii.hpp"
 
 namespace bridge {
 
 namespace {
 
 constexpr std::string_view json_media_type = "application/json";
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -33,7 +21,7 @@ std::string_view trim(std::string_view text) {
 
 bool is_json_content_type(std::string_view value) {
   const std::size_t parameters = value.find(';');
-  return equals_ignoring_case(trim(value.substr(0, parameters)), json_media_type);
+  return support::ascii::equals_ignoring_case(trim(value.substr(0, parameters)), json_media_type);
 }
 
 RequestOutcome decode_request(const RequestHead& head, const Judge& judge,

@@ -4,44 +4,27 @@
 #include <optional>
 #include <vector>
 
+#include "support/utf8.hpp"
+
 namespace glob {
 namespace {
 
 // Labels are compared code point by code point so that "?" stands for one
 // character even when a label holds non-ASCII text. Bytes that are not valid
-// UTF-8 are taken one at a time, which keeps matching total for any input.
+// UTF-8 are taken one at a time, each as itself, which keeps matching total
+// for any input.
 std::vector<char32_t> code_points(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t len = b < 0x80           ? 1
-                      : (b >> 5) == 0x6  ? 2
-                      : (b >> 4) == 0xE  ? 3
-                      : (b >> 3) == 0x1E ? 4
-                                         : 0;
-    if (len == 0 || i + len > s.size()) {
-      out.push_back(b);
+    const support::utf8::Sequence sequence = support::utf8::next(s, i);
+    if (sequence.well_formed) {
+      out.push_back(sequence.code_point);
+      i += sequence.length;
+    } else {
+      out.push_back(static_cast<unsigned char>(s[i]));
       ++i;
-      continue;
     }
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
-    bool ok = true;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c >> 6) != 0x2) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3Fu);
-    }
-    if (!ok) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
   }
   return out;
 }

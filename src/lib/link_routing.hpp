@@ -13,16 +13,10 @@ inline constexpr std::string_view LINK_ROUTING_PREFIX = "veltrano-open:";
 
 // The target of a link-routing address, given the address's serialisation:
 // every leading "veltrano-open:" removed, "%XX" escapes (either case) decoded
-// and the bytes read as UTF-8. The result is always valid UTF-8 but may be
-// any text: the opener decides what of it may leave the application.
+// (a stray "%" is kept, "+" stays "+") and the bytes read as UTF-8, each
+// ill-formed sequence one U+FFFD per maximal subpart. The result is always
+// valid UTF-8 but may be any text: the opener decides what of it may leave
+// the application.
 std::string decode_routed_target(std::string_view serialization);
-
-// Lenient percent-decoding: "%" and two hexadecimal digits become that byte;
-// every other byte, a stray "%" included, is kept. No "+" to blank.
-std::string percent_decode_lenient(std::string_view text);
-
-// The bytes read as UTF-8, each ill-formed sequence replaced by one U+FFFD
-// per maximal subpart, exactly as the WHATWG Encoding Standard's decoder.
-std::string utf8_with_replacement(std::string_view bytes);
 
 }  // namespace app

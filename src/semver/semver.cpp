@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "semver/messages.hpp"
+#include "support/ascii.hpp"
 
 namespace semver {
 namespace {
@@ -17,13 +18,11 @@ support::unexpected<ParseError> error(std::string_view message, std::string_view
   return support::unexpected(ParseError{std::move(reason)});
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_identifier_char(char c) { return support::ascii::is_alnum(c) || c == '-'; }
 
-bool is_identifier_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+bool all_digits(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return support::ascii::is_digit(c); });
 }
-
-bool all_digits(std::string_view text) { return std::ranges::all_of(text, is_digit); }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -36,13 +35,13 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 }
 
 support::expected<std::uint64_t, ParseError> parse_number(std::string_view text) {
-  if (text.empty() || !all_digits(text)) return error(messages::kNotANumber, text);
-  if (text.size() > 1 && text.front() == '0') return error(messages::kLeadingZero, text);
+  if (text.empty() || !all_digits(text)) return error(messages::not_a_number, text);
+  if (text.size() > 1 && text.front() == '0') return error(messages::leading_zero, text);
   std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec == std::errc::result_out_of_range) return error(messages::kTooLarge, text);
+  if (ec == std::errc::result_out_of_range) return error(messages::too_large, text);
   if (ec != std::errc{} || end != text.data() + text.size()) {
-    return error(messages::kNotANumber, text);
+    return error(messages::not_a_number, text);
   }
   return value;
 }
@@ -53,10 +52,10 @@ support::expected<std::vector<std::string>, ParseError> parse_identifiers(std::s
                                                                           bool numbers_canonical) {
   std::vector<std::string> identifiers;
   for (const auto part : split(text, '.')) {
-    if (part.empty()) return error(messages::kEmptyIdentifier, text);
-    if (!std::ranges::all_of(part, is_identifier_char)) return error(messages::kBadCharacter, part);
+    if (part.empty()) return error(messages::empty_identifier, text);
+    if (!std::ranges::all_of(part, is_identifier_char)) return error(messages::bad_character, part);
     if (numbers_canonical && part.size() > 1 && part.front() == '0' && all_digits(part)) {
-      return error(messages::kLeadingZero, part);
+      return error(messages::leading_zero, part);
     }
     identifiers.emplace_back(part);
   }
@@ -122,7 +121,7 @@ support::expected<Version, ParseError> parse(std::string_view text) {
   const std::string_view core = head.substr(0, minus);
 
   const auto numbers = split(core, '.');
-  if (numbers.size() != 3) return error(messages::kNotThreeNumbers, core);
+  if (numbers.size() != 3) return error(messages::not_three_numbers, core);
   Version version;
   std::uint64_t* const fields[] = {&version.major, &version.minor, &version.patch};
   for (std::size_t i = 0; i < 3; ++i) {

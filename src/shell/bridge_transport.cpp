@@ -2,19 +2,13 @@
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/origin.hpp"
+#include "support/ascii.hpp"
 
 namespace shell::transport {
 
 namespace {
 
 using Json = nlohmann::json;
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string dump(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -44,8 +38,8 @@ std::string command_of_path(std::string_view path) {
       continue;
     }
     if (i + 2 >= path.size()) return "";
-    const int high = hex_value(path[i + 1]);
-    const int low = hex_value(path[i + 2]);
+    const int high = support::ascii::hex_value(path[i + 1]);
+    const int low = support::ascii::hex_value(path[i + 2]);
     if (high < 0 || low < 0) return "";
     const char byte = static_cast<char>(high * 16 + low);
     if (byte == '\0') return "";

@@ -1,16 +1,8 @@
 #include "shell/menu_key_equivalents.hpp"
 
+#include "support/ascii.hpp"
+
 namespace shell::menu {
-
-namespace {
-
-bool is_ascii_alnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 std::optional<KeyEquivalent> key_equivalent(std::string_view accelerator) {
   KeyEquivalent out;
@@ -34,8 +26,8 @@ std::optional<KeyEquivalent> key_equivalent(std::string_view accelerator) {
   }
   // One printable key; named keys (F11, Escape) have no place on macOS's
   // default menu and are not translated.
-  if (rest.size() != 1 || !is_ascii_alnum(rest.front())) return std::nullopt;
-  out.key = std::string(1, ascii_lower(rest.front()));
+  if (rest.size() != 1 || !support::ascii::is_alnum(rest.front())) return std::nullopt;
+  out.key = std::string(1, support::ascii::to_lower(rest.front()));
   return out;
 }
 

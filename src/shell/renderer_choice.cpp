@@ -2,18 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "support/ascii.hpp"
 
 namespace shell {
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // An entry without "=" names no variable.
 std::string_view name_of(std::string_view entry) {
@@ -42,7 +36,7 @@ bool is_webkit_rendering_variable(std::string_view name) {
 bool forces_software_gl(const std::vector<std::string_view>& environment) {
   const auto value = value_of(environment, "LIBGL_ALWAYS_SOFTWARE");
   if (!value || value->empty()) return false;
-  const std::string v = lower(*value);
+  const std::string v = support::ascii::to_lower(*value);
   return v != "0" && v != "false";
 }
 
@@ -59,7 +53,7 @@ bool needs_gl_renderer(const std::vector<std::string>& node_drivers) {
 }
 
 bool is_software_gl_renderer(std::string_view renderer) {
-  const std::string text = lower(renderer);
+  const std::string text = support::ascii::to_lower(renderer);
   constexpr std::array<std::string_view, 5> software = {"llvmpipe", "softpipe", "swrast",
                                                         "software rasterizer", "swiftshader"};
   return std::ranges::any_of(

@@ -4,27 +4,22 @@
 #include <optional>
 #include <vector>
 
+#include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "url/idna.hpp"
 #include "url/messages.hpp"
 #include "url/percent_encoding.hpp"
-#include "url/utf8.hpp"
 
 namespace url {
 namespace {
 
-support::unexpected<ParseError> fail(const char* reason) {
-  return support::unexpected(ParseError{reason});
+support::unexpected<ParseError> fail(std::string_view reason) {
+  return support::unexpected(ParseError{std::string(reason)});
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex_digit(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-unsigned hex_value(char c) {
-  if (is_digit(c)) return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  return static_cast<unsigned>(c - 'A' + 10);
-}
+using support::ascii::is_digit;
+using support::ascii::is_hex_digit;
+unsigned hex_value(char c) { return static_cast<unsigned>(support::ascii::hex_value(c)); }
 
 // Forbidden host code points (3.4): these delimit or break URL syntax.
 bool is_forbidden_host_code_point(unsigned char c) {
@@ -109,7 +104,7 @@ std::optional<uint64_t> parse_ipv4_number(std::string_view input) {
 Result<Host> parse_opaque_host(std::string_view input) {
   for (char c : input) {
     if (is_forbidden_host_code_point(static_cast<unsigned char>(c)))
-      return fail(messages::kInvalidHost);
+      return fail(messages::invalid_host);
   }
   Host host;
   host.text = percent_encode(input, EncodeSet::c0_control);
@@ -122,18 +117,18 @@ Result<Host> parse_opaque_host(std::string_view input) {
 Result<uint32_t> parse_ipv4(std::string_view input) {
   std::vector<std::string_view> parts = split_on_dots(input);
   if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-  if (parts.size() > 4) return fail(messages::kInvalidIpv4);
+  if (parts.size() > 4) return fail(messages::invalid_ipv4);
   std::vector<uint64_t> numbers;
   for (std::string_view part : parts) {
     const std::optional<uint64_t> n = parse_ipv4_number(part);
-    if (!n) return fail(messages::kInvalidIpv4);
+    if (!n) return fail(messages::invalid_ipv4);
     numbers.push_back(*n);
   }
   for (size_t i = 0; i + 1 < numbers.size(); ++i) {
-    if (numbers[i] > 255) return fail(messages::kInvalidIpv4);
+    if (numbers[i] > 255) return fail(messages::invalid_ipv4);
   }
   const size_t free_bytes = 5 - numbers.size();
-  if (numbers.back() >= (uint64_t{1} << (8 * free_bytes))) return fail(messages::kInvalidIpv4);
+  if (numbers.back() >= (uint64_t{1} << (8 * free_bytes))) return fail(messages::invalid_ipv4);
   uint64_t address = numbers.back();
   for (size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
   return static_cast<uint32_t>(address);
@@ -147,7 +142,7 @@ Result<std::array<uint16_t, 8>> parse_ipv6(std::string_view input) {
   const auto at = [&](size_t i) -> int {
     return i < input.size() ? static_cast<unsigned char>(input[i]) : -1;
   };
-  const auto bad = [] { return fail(messages::kInvalidIpv6); };
+  const auto bad = [] { return fail(messages::invalid_ipv6); };
 
   if (at(pointer) == ':') {
     if (at(pointer + 1) != ':') return bad();
@@ -247,7 +242,7 @@ bool ends_in_a_number(std::string_view domain) {
 
 Result<Host> parse_host(std::string_view input, bool is_opaque) {
   if (!input.empty() && input.front() == '[') {
-    if (input.size() < 2 || input.back() != ']') return fail(messages::kInvalidIpv6);
+    if (input.size() < 2 || input.back() != ']') return fail(messages::invalid_ipv6);
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return support::unexpected(address.error());
     Host host;
@@ -256,14 +251,14 @@ Result<Host> parse_host(std::string_view input, bool is_opaque) {
     return host;
   }
   if (is_opaque) return parse_opaque_host(input);
-  if (input.empty()) return fail(messages::kMissingHost);
+  if (input.empty()) return fail(messages::missing_host);
 
-  const std::string domain = utf8::scrub(percent_decode(input));
+  const std::string domain = support::utf8::repair(percent_decode(input));
   std::optional<std::string> ascii = idna::domain_to_ascii(domain, false);
-  if (!ascii) return fail(messages::kInvalidDomain);
+  if (!ascii) return fail(messages::invalid_domain);
   for (char c : *ascii) {
     if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
-      return fail(messages::kInvalidHost);
+      return fail(messages::invalid_host);
     }
   }
   Host host;

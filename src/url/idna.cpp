@@ -6,6 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include "support/ascii.hpp"
+#include "support/utf8.hpp"
+
 namespace url::idna {
 namespace {
 
@@ -44,34 +47,6 @@ constexpr Override kOverrides[] = {
 #include "url/idna_overrides.inc"
 };
 
-// Decodes the code point at `i` of well-formed UTF-8 and advances `i`.
-char32_t next_code_point(std::string_view s, size_t& i) {
-  const auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[k])); };
-  const char32_t lead = b(i);
-  if (lead < 0x80) {
-    i += 1;
-    return lead;
-  }
-  if (lead < 0xE0 && i + 1 < s.size()) {
-    const char32_t cp = ((lead & 0x1F) << 6) | (b(i + 1) & 0x3F);
-    i += 2;
-    return cp;
-  }
-  if (lead < 0xF0 && i + 2 < s.size()) {
-    const char32_t cp = ((lead & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
-    i += 3;
-    return cp;
-  }
-  if (i + 3 < s.size()) {
-    const char32_t cp = ((lead & 0x07) << 18) | ((b(i + 1) & 0x3F) << 12) |
-                        ((b(i + 2) & 0x3F) << 6) | (b(i + 3) & 0x3F);
-    i += 4;
-    return cp;
-  }
-  i = s.size();
-  return 0xFFFD;
-}
-
 // Applies the newer mappings first, so that ICU only sees code points it
 // treats the same way as the current table does.
 std::string apply_overrides(std::string_view domain) {
@@ -79,7 +54,9 @@ std::string apply_overrides(std::string_view domain) {
   out.reserve(domain.size());
   for (size_t i = 0; i < domain.size();) {
     const size_t start = i;
-    const char32_t cp = next_code_point(domain, i);
+    const support::utf8::Sequence sequence = support::utf8::next(domain, i);
+    const char32_t cp = sequence.code_point;
+    i += sequence.length;
     const auto* it =
         std::lower_bound(std::begin(kOverrides), std::end(kOverrides), cp,
                          [](const Override& o, char32_t value) { return o.code_point < value; });
@@ -92,14 +69,8 @@ std::string apply_overrides(std::string_view domain) {
   return out;
 }
 
-bool is_ascii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+using support::ascii::is_ascii;
+using support::ascii::to_lower;
 
 // With CheckHyphens off, UTS #46 still refuses a decoded label that itself
 // starts with "xn--"; ICU folds that case into its hyphen error, which we
@@ -119,8 +90,8 @@ bool decoded_label_starts_with_ace(const UIDNA* idna, std::string_view ascii) {
                                    sizeof buffer, &info, &status);
       if (U_SUCCESS(status) && n >= 4) {
         const std::string_view decoded(buffer, static_cast<size_t>(n));
-        if (decoded.size() >= 4 && ascii_lower(decoded[0]) == 'x' &&
-            ascii_lower(decoded[1]) == 'n' && decoded[2] == '-' && decoded[3] == '-') {
+        if (decoded.size() >= 4 && to_lower(decoded[0]) == 'x' && to_lower(decoded[1]) == 'n' &&
+            decoded[2] == '-' && decoded[3] == '-') {
           return true;
         }
       }
@@ -138,7 +109,7 @@ std::optional<std::string> domain_to_ascii(std::string_view domain, bool be_stri
   // the common case away from ICU.
   if (!be_strict && is_ascii(domain)) {
     std::string out(domain);
-    for (char& c : out) c = ascii_lower(c);
+    for (char& c : out) c = to_lower(c);
     if (out.empty()) return std::nullopt;
     return out;
   }

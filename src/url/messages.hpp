@@ -3,17 +3,19 @@
 // ("valid app url: invalid host").
 #pragma once
 
+#include <string_view>
+
 namespace url::messages {
 
-inline constexpr const char* kMissingScheme = "missing scheme";
-inline constexpr const char* kInvalidScheme = "invalid scheme";
-inline constexpr const char* kMissingHost = "missing host";
-inline constexpr const char* kInvalidHost = "invalid host";
-inline constexpr const char* kInvalidDomain = "invalid domain";
-inline constexpr const char* kInvalidIpv4 = "invalid IPv4 address";
-inline constexpr const char* kInvalidIpv6 = "invalid IPv6 address";
-inline constexpr const char* kInvalidPort = "invalid port";
-inline constexpr const char* kInvalidBase = "invalid base URL";
-inline constexpr const char* kRefused = "value refused for this URL";
+inline constexpr std::string_view missing_scheme = "missing scheme";
+inline constexpr std::string_view invalid_scheme = "invalid scheme";
+inline constexpr std::string_view missing_host = "missing host";
+inline constexpr std::string_view invalid_host = "invalid host";
+inline constexpr std::string_view invalid_domain = "invalid domain";
+inline constexpr std::string_view invalid_ipv4 = "invalid IPv4 address";
+inline constexpr std::string_view invalid_ipv6 = "invalid IPv6 address";
+inline constexpr std::string_view invalid_port = "invalid port";
+inline constexpr std::string_view invalid_base = "invalid base URL";
+inline constexpr std::string_view value_refused = "value refused for this URL";
 
 }  // namespace url::messages

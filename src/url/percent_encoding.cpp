@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/ascii.hpp"
+
 namespace url {
 namespace {
 
@@ -43,13 +45,6 @@ constexpr std::array<uint8_t, 128> kTable = build_table();
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool in_encode_set(unsigned char c, EncodeSet set) {
@@ -84,8 +79,8 @@ std::string percent_decode(std::string_view input) {
   out.reserve(input.size());
   for (size_t i = 0; i < input.size(); ++i) {
     if (input[i] == '%' && i + 2 < input.size()) {
-      const int hi = hex_value(input[i + 1]);
-      const int lo = hex_value(input[i + 2]);
+      const int hi = support::ascii::hex_value(input[i + 1]);
+      const int lo = support::ascii::hex_value(input[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

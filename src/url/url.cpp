@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "support/utf8.hpp"
 #include "url/messages.hpp"
 #include "url/percent_encoding.hpp"
 #include "url/url_parser.hpp"
-#include "url/utf8.hpp"
 
 namespace url {
 namespace {
@@ -86,7 +86,7 @@ Result<Url> Url::parse(std::string_view input, const Url* base) {
 
 Result<Url> Url::parse(std::string_view input, std::string_view base) {
   Result<Url> parsed_base = parse(base);
-  if (!parsed_base) return support::unexpected(ParseError{messages::kInvalidBase});
+  if (!parsed_base) return support::unexpected(ParseError{std::string(messages::invalid_base)});
   return parse(input, &*parsed_base);
 }
 
@@ -201,13 +201,13 @@ bool Url::set_protocol(std::string_view value) {
 
 bool Url::set_username(std::string_view value) {
   if (cannot_have_credentials_or_port(record)) return false;
-  record.username = percent_encode(utf8::scrub(value), EncodeSet::userinfo);
+  record.username = percent_encode(support::utf8::repair(value), EncodeSet::userinfo);
   return true;
 }
 
 bool Url::set_password(std::string_view value) {
   if (cannot_have_credentials_or_port(record)) return false;
-  record.password = percent_encode(utf8::scrub(value), EncodeSet::userinfo);
+  record.password = percent_encode(support::utf8::repair(value), EncodeSet::userinfo);
   return true;
 }
 

@@ -3,28 +3,19 @@
 #include <cstddef>
 #include <string>
 
+#include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "url/messages.hpp"
 #include "url/percent_encoding.hpp"
-#include "url/utf8.hpp"
 
 namespace url {
 namespace {
 
 constexpr int kEof = -1;
 
-bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-char ascii_lower(int c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c); }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(a[i])) !=
-        ascii_lower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
+using support::ascii::equals_ignoring_case;
+using support::ascii::is_alpha;
+using support::ascii::is_digit;
 
 // 4.2: "." and its escaped spelling mean "this segment".
 bool is_single_dot_segment(std::string_view s) {
@@ -40,8 +31,7 @@ bool is_double_dot_segment(std::string_view s) {
 // 4.2: "C:" or "C|"; file URLs keep these as the first path segment so that
 // ".." cannot climb above a drive.
 bool is_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(s[0])) &&
-         (s[1] == ':' || s[1] == '|');
+  return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
 bool is_normalized_windows_drive_letter(std::string_view s) {
   return is_windows_drive_letter(s) && s[1] == ':';
@@ -72,7 +62,7 @@ void shorten_path(Url::Record& url) {
 // Leading and trailing C0 controls and spaces go too unless a state override
 // is in effect, because setters take their value as given.
 std::string prepare_input(std::string_view raw, bool trim) {
-  std::string scrubbed = utf8::scrub(raw);
+  std::string scrubbed = support::utf8::repair(raw);
   std::string_view view = scrubbed;
   if (trim) {
     while (!view.empty() && static_cast<unsigned char>(view.front()) <= 0x20) view.remove_prefix(1);
@@ -143,8 +133,8 @@ class Parser {
     const auto here = static_cast<size_t>(pointer_);
     return here <= input_.size() ? std::string_view(input_).substr(here) : std::string_view();
   }
-  std::optional<OverrideOutcome> failure(std::string why) {
-    reason_ = std::move(why);
+  std::optional<OverrideOutcome> failure(std::string_view why) {
+    reason_ = why;
     return OverrideOutcome::failed;
   }
 
@@ -217,28 +207,28 @@ std::optional<OverrideOutcome> Parser::step(int c) {
     case State::fragment:
       return fragment(c);
   }
-  return failure(messages::kInvalidScheme);
+  return failure(messages::invalid_scheme);
 }
 
 // 4.4 scheme start state: a scheme begins with a letter; anything else means
 // the input is relative to the base.
 std::optional<OverrideOutcome> Parser::scheme_start(int c) {
-  if (is_ascii_alpha(c)) {
-    buffer_ += ascii_lower(c);
+  if (is_alpha(c)) {
+    buffer_ += static_cast<char>(support::ascii::to_lower(c));
     state_ = State::scheme;
   } else if (!override_) {
     state_ = State::no_scheme;
     --pointer_;
   } else {
-    return failure(messages::kInvalidScheme);
+    return failure(messages::invalid_scheme);
   }
   return std::nullopt;
 }
 
 // 4.4 scheme state.
 std::optional<OverrideOutcome> Parser::scheme(int c) {
-  if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-    buffer_ += ascii_lower(c);
+  if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
+    buffer_ += static_cast<char>(support::ascii::to_lower(c));
     return std::nullopt;
   }
   if (c == ':') {
@@ -283,13 +273,13 @@ std::optional<OverrideOutcome> Parser::scheme(int c) {
     pointer_ = -1;
     return std::nullopt;
   }
-  return failure(messages::kInvalidScheme);
+  return failure(messages::invalid_scheme);
 }
 
 // 4.4 no scheme state: only a base URL can supply the scheme.
 std::optional<OverrideOutcome> Parser::no_scheme(int c) {
   if (base_ == nullptr || (base_->opaque_path && c != '#')) {
-    return failure(messages::kMissingScheme);
+    return failure(messages::missing_scheme);
   }
   if (base_->opaque_path && c == '#') {
     set_scheme(base_->scheme);
@@ -414,7 +404,7 @@ std::optional<OverrideOutcome> Parser::authority(int c) {
     }
     buffer_.clear();
   } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
-    if (at_sign_seen_ && buffer_.empty()) return failure(messages::kMissingHost);
+    if (at_sign_seen_ && buffer_.empty()) return failure(messages::missing_host);
     pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
     buffer_.clear();
     state_ = State::host;
@@ -431,8 +421,8 @@ std::optional<OverrideOutcome> Parser::host(int c) {
     --pointer_;
     state_ = State::file_host;
   } else if (c == ':' && !inside_brackets_) {
-    if (buffer_.empty()) return failure(messages::kMissingHost);
-    if (override_ && *override_ == State::hostname) return failure(messages::kInvalidHost);
+    if (buffer_.empty()) return failure(messages::missing_host);
+    if (override_ && *override_ == State::hostname) return failure(messages::invalid_host);
     Result<Host> parsed = parse_host(buffer_, !special());
     if (!parsed) return failure(parsed.error().reason);
     url_.host = std::move(*parsed);
@@ -440,7 +430,7 @@ std::optional<OverrideOutcome> Parser::host(int c) {
     state_ = State::port;
   } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
     --pointer_;
-    if (special() && buffer_.empty()) return failure(messages::kMissingHost);
+    if (special() && buffer_.empty()) return failure(messages::missing_host);
     if (override_ && buffer_.empty() && (includes_credentials(url_) || url_.port)) {
       return OverrideOutcome::refused;
     }
@@ -461,7 +451,7 @@ std::optional<OverrideOutcome> Parser::host(int c) {
 // 4.4 port state. With a state override, trailing junk after the digits is
 // ignored ("8080stuff" sets 8080), as the URL API does.
 std::optional<OverrideOutcome> Parser::port(int c) {
-  if (is_ascii_digit(c)) {
+  if (is_digit(c)) {
     buffer_ += static_cast<char>(c);
     return std::nullopt;
   }
@@ -470,7 +460,7 @@ std::optional<OverrideOutcome> Parser::port(int c) {
       uint32_t value = 0;
       for (char digit : buffer_) {
         value = value * 10 + static_cast<uint32_t>(digit - '0');
-        if (value > 65535) return failure(messages::kInvalidPort);
+        if (value > 65535) return failure(messages::invalid_port);
       }
       const auto port_number = static_cast<uint16_t>(value);
       if (port_number == default_port(url_.scheme)) {
@@ -481,12 +471,12 @@ std::optional<OverrideOutcome> Parser::port(int c) {
       buffer_.clear();
       if (override_) return OverrideOutcome::done;
     }
-    if (override_) return failure(messages::kInvalidPort);
+    if (override_) return failure(messages::invalid_port);
     state_ = State::path_start;
     --pointer_;
     return std::nullopt;
   }
-  return failure(messages::kInvalidPort);
+  return failure(messages::invalid_port);
 }
 
 // 4.4 file state.

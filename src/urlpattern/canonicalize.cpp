@@ -1,5 +1,6 @@
 #include "urlpattern/canonicalize.hpp"
 
+#include "support/ascii.hpp"
 #include "url/url.hpp"
 #include "url/url_parser.hpp"
 #include "urlpattern/messages.hpp"
@@ -7,8 +8,8 @@
 namespace urlpattern {
 namespace {
 
-support::unexpected<PatternError> error(const char* reason) {
-  return support::unexpected(PatternError{reason});
+support::unexpected<PatternError> error(std::string_view reason) {
+  return support::unexpected(PatternError{std::string(reason)});
 }
 
 // "Create a dummy URL": every canonicaliser starts from the same special
@@ -16,10 +17,6 @@ support::unexpected<PatternError> error(const char* reason) {
 url::Url dummy_url() {
   static const url::Url dummy = *url::Url::parse("https://dummy.invalid/");
   return dummy;
-}
-
-bool is_ascii_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ Result<std::string> canonicalize_protocol(std::string_view value) {
   std::string input(value);
   input += "://dummy.invalid/";
   auto parsed = url::Url::parse(input);
-  if (!parsed) return error(messages::kInvalidProtocol);
+  if (!parsed) return error(messages::invalid_protocol);
   return parsed->scheme();
 }
 
@@ -55,7 +52,7 @@ Result<std::string> canonicalize_hostname(std::string_view value) {
   url::Url dummy = dummy_url();
   if (url::parse_with_override(value, dummy.record, url::State::hostname) ==
       url::OverrideOutcome::failed) {
-    return error(messages::kInvalidHostname);
+    return error(messages::invalid_hostname);
   }
   return dummy.hostname();
 }
@@ -66,10 +63,10 @@ Result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
   std::string result;
   result.reserve(value.size());
   for (char c : value) {
-    if (!is_ascii_hex_digit(c) && c != '[' && c != ']' && c != ':') {
-      return error(messages::kInvalidIpv6Hostname);
+    if (!support::ascii::is_hex_digit(c) && c != '[' && c != ']' && c != ':') {
+      return error(messages::invalid_ipv6_hostname);
     }
-    result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    result += support::ascii::to_lower(c);
   }
   return result;
 }
@@ -82,7 +79,7 @@ Result<std::string> canonicalize_port(std::string_view value,
   dummy.record.scheme = protocol ? std::string(*protocol) : std::string();
   if (url::parse_with_override(value, dummy.record, url::State::port) ==
       url::OverrideOutcome::failed) {
-    return error(messages::kInvalidPort);
+    return error(messages::invalid_port);
   }
   return dummy.port_string();
 }
@@ -100,7 +97,7 @@ Result<std::string> canonicalize_pathname(std::string_view value) {
   dummy.record.path.clear();
   if (url::parse_with_override(modified, dummy.record, url::State::path_start) ==
       url::OverrideOutcome::failed) {
-    return error(messages::kInvalidPathname);
+    return error(messages::invalid_pathname);
   }
   std::string result = dummy.pathname();
   if (!leading_slash) result = result.size() >= 2 ? result.substr(2) : std::string();
@@ -114,7 +111,7 @@ Result<std::string> canonicalize_opaque_pathname(std::string_view value) {
   dummy.record.path = {std::string()};
   if (url::parse_with_override(value, dummy.record, url::State::opaque_path) ==
       url::OverrideOutcome::failed) {
-    return error(messages::kInvalidPathname);
+    return error(messages::invalid_pathname);
   }
   return dummy.pathname();
 }

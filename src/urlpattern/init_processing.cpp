@@ -68,7 +68,7 @@ Result<Init> process_init(const Init& init, InitType type, const Init& defaults)
   std::optional<url::Url> base;
   if (init.base_url) {
     auto parsed = url::Url::parse(*init.base_url);
-    if (!parsed) return support::unexpected(PatternError{messages::kInvalidBaseUrl});
+    if (!parsed) return support::unexpected(PatternError{std::string(messages::invalid_base_url)});
     base = std::move(*parsed);
     // Inherit from the base only the components that come before the first
     // one the init gives itself (protocol, hostname, port, pathname, search,

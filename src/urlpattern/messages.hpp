@@ -1,28 +1,30 @@
 // Every reason text the pattern library reports, in one place.
 #pragma once
 
+#include <string_view>
+
 namespace urlpattern::messages {
 
-inline constexpr const char* kInvalidPatternChar = "invalid pattern: unexpected character";
-inline constexpr const char* kBadEscape = "invalid pattern: backslash at the end";
-inline constexpr const char* kBadName = "invalid pattern: missing name after ':'";
-inline constexpr const char* kBadRegexpGroup =
+inline constexpr std::string_view invalid_pattern_char = "invalid pattern: unexpected character";
+inline constexpr std::string_view bad_escape = "invalid pattern: backslash at the end";
+inline constexpr std::string_view bad_name = "invalid pattern: missing name after ':'";
+inline constexpr std::string_view bad_regexp_group =
     "invalid pattern: malformed regular expression group";
-inline constexpr const char* kUnexpectedToken =
+inline constexpr std::string_view unexpected_token =
     "invalid pattern: unbalanced group or misplaced token";
-inline constexpr const char* kDuplicateName = "invalid pattern: duplicate group name";
-inline constexpr const char* kBaseUrlRequired = "a relative pattern needs a base URL";
-inline constexpr const char* kBaseUrlWithInit =
+inline constexpr std::string_view duplicate_name = "invalid pattern: duplicate group name";
+inline constexpr std::string_view base_url_required = "a relative pattern needs a base URL";
+inline constexpr std::string_view base_url_with_init =
     "a base URL must be given inside the init, not beside it";
-inline constexpr const char* kInvalidBaseUrl = "invalid base URL";
-inline constexpr const char* kInvalidProtocol = "invalid protocol";
-inline constexpr const char* kInvalidHostname = "invalid hostname";
-inline constexpr const char* kInvalidIpv6Hostname = "invalid IPv6 hostname";
-inline constexpr const char* kInvalidPort = "invalid port";
-inline constexpr const char* kInvalidPathname = "invalid pathname";
-inline constexpr const char* kInvalidRegex = "invalid regular expression";
-inline constexpr const char* kUnsupportedRegex =
+inline constexpr std::string_view invalid_base_url = "invalid base URL";
+inline constexpr std::string_view invalid_protocol = "invalid protocol";
+inline constexpr std::string_view invalid_hostname = "invalid hostname";
+inline constexpr std::string_view invalid_ipv6_hostname = "invalid IPv6 hostname";
+inline constexpr std::string_view invalid_port = "invalid port";
+inline constexpr std::string_view invalid_pathname = "invalid pathname";
+inline constexpr std::string_view invalid_regex = "invalid regular expression";
+inline constexpr std::string_view unsupported_regex =
     "regular expression feature not supported by this engine";
-inline constexpr const char* kRegexTooDeep = "regular expression nested too deeply";
+inline constexpr std::string_view regex_too_deep = "regular expression nested too deeply";
 
 }  // namespace urlpattern::messages

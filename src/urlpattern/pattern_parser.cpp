@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
 #include "urlpattern/tokenizer.hpp"
-#include "urlpattern/utf8.hpp"
 
 namespace urlpattern {
 namespace {
@@ -30,11 +31,8 @@ std::string_view modifier_text(PartModifier m) {
   return "";
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 char32_t first_code_point(std::string_view s) {
-  const utf8::Decoded d = utf8::decode(s);
-  return d.code_points.empty() ? 0 : d.code_points.front();
+  return s.empty() ? 0 : support::utf8::next(s, 0).code_point;
 }
 
 // The pattern parser of the standard: groups of tokens become parts, runs of
@@ -75,13 +73,13 @@ class PatternParser {
         name_token = try_consume(TokenType::name);
         regexp_token = try_consume_regexp_or_wildcard(name_token);
         std::string suffix = consume_text();
-        if (!try_consume(TokenType::close)) return fail(messages::kUnexpectedToken);
+        if (!try_consume(TokenType::close)) return fail(messages::unexpected_token);
         const Token* modifier = try_consume_modifier();
         if (!add_part(prefix, name_token, regexp_token, suffix, modifier)) return fail();
         continue;
       }
       if (!flush_pending()) return fail();
-      if (!try_consume(TokenType::end)) return fail(messages::kUnexpectedToken);
+      if (!try_consume(TokenType::end)) return fail(messages::unexpected_token);
     }
     return std::move(parts_);
   }
@@ -183,7 +181,7 @@ class PatternParser {
       name = std::to_string(next_numeric_name_++);
     }
     if (std::any_of(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == name; })) {
-      error_ = messages::kDuplicateName;
+      error_ = messages::duplicate_name;
       return false;
     }
     Part part;
@@ -196,8 +194,8 @@ class PatternParser {
     return true;
   }
 
-  support::unexpected<PatternError> fail(const char* reason = nullptr) const {
-    return support::unexpected(PatternError{reason ? std::string(reason) : error_});
+  support::unexpected<PatternError> fail(std::string_view reason = {}) const {
+    return support::unexpected(PatternError{reason.empty() ? error_ : std::string(reason)});
   }
 
   const PatternOptions& options_;
@@ -285,7 +283,7 @@ std::string generate_pattern_string(const PartList& parts, const PatternOptions&
       result += modifier_text(part.modifier);
       continue;
     }
-    const bool custom_name = !part.name.empty() && !is_ascii_digit(part.name[0]);
+    const bool custom_name = !part.name.empty() && !support::ascii::is_digit(part.name[0]);
     bool needs_grouping =
         !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
     // A bare ":name" followed by text that could extend the name, or by a
@@ -297,7 +295,7 @@ std::string generate_pattern_string(const PartList& parts, const PatternOptions&
         needs_grouping =
             !next->value.empty() && is_valid_name_code_point(first_code_point(next->value), false);
       } else {
-        needs_grouping = !next->name.empty() && is_ascii_digit(next->name[0]);
+        needs_grouping = !next->name.empty() && support::ascii::is_digit(next->name[0]);
       }
     }
     // Without braces, text ending in the prefix code point would be read back

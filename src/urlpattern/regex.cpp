@@ -34,7 +34,7 @@ Result<Regex> Regex::compile(std::string_view ecmascript_source, bool ignore_cas
   if (U_FAILURE(status) || !pattern) {
     // ICU refuses some valid ECMAScript (lookbehind of unbounded length,
     // unknown property names it cannot resolve): reported as invalid.
-    return support::unexpected(PatternError{messages::kInvalidRegex});
+    return support::unexpected(PatternError{std::string(messages::invalid_regex)});
   }
   auto compiled = std::make_shared<Compiled>();
   compiled->pattern = std::move(pattern);

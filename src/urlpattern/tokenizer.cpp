@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
-#include "urlpattern/utf8.hpp"
 
 namespace urlpattern {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class Tokenizer {
  public:
   Tokenizer(std::string_view input, TokenizePolicy policy)
-      : input_(input), text_(utf8::decode(input)), policy_(policy) {}
+      : input_(input), text_(support::utf8::decode(input)), policy_(policy) {}
 
   Result<std::vector<Token>> run() {
     const std::size_t length = text_.code_points.size();
@@ -31,7 +31,7 @@ class Tokenizer {
       }
       if (cp_ == U'\\') {
         if (index_ == length - 1) {
-          if (!error(next_, index_, messages::kBadEscape)) return fail();
+          if (!error(next_, index_, messages::bad_escape)) return fail();
           continue;
         }
         const std::size_t escaped_index = next_;
@@ -70,7 +70,7 @@ class Tokenizer {
       if (!is_valid_name_code_point(cp_, position == start)) break;
       position = next_;
     }
-    if (position <= start) return error(start, index_, messages::kBadName);
+    if (position <= start) return error(start, index_, messages::bad_name);
     add_with_length(TokenType::name, position, start);
     return true;
   }
@@ -85,12 +85,12 @@ class Tokenizer {
     const std::size_t start = position;
     while (position < length) {
       seek_and_get_next(position);
-      if (cp_ > 0x7F) return error(start, index_, messages::kBadRegexpGroup);
-      if (position == start && cp_ == U'?') return error(start, index_, messages::kBadRegexpGroup);
+      if (cp_ > 0x7F) return error(start, index_, messages::bad_regexp_group);
+      if (position == start && cp_ == U'?') return error(start, index_, messages::bad_regexp_group);
       if (cp_ == U'\\') {
-        if (position == length - 1) return error(start, index_, messages::kBadRegexpGroup);
+        if (position == length - 1) return error(start, index_, messages::bad_regexp_group);
         get_next();
-        if (cp_ > 0x7F) return error(start, index_, messages::kBadRegexpGroup);
+        if (cp_ > 0x7F) return error(start, index_, messages::bad_regexp_group);
         position = next_;
         continue;
       }
@@ -102,17 +102,17 @@ class Tokenizer {
         }
       } else if (cp_ == U'(') {
         ++depth;
-        if (position == length - 1) return error(start, index_, messages::kBadRegexpGroup);
+        if (position == length - 1) return error(start, index_, messages::bad_regexp_group);
         const std::size_t temporary = next_;
         get_next();
-        if (cp_ != U'?') return error(start, index_, messages::kBadRegexpGroup);
+        if (cp_ != U'?') return error(start, index_, messages::bad_regexp_group);
         next_ = temporary;
       }
       position = next_;
     }
-    if (depth != 0) return error(start, index_, messages::kBadRegexpGroup);
+    if (depth != 0) return error(start, index_, messages::bad_regexp_group);
     const std::size_t regexp_length = position - start - 1;
-    if (regexp_length == 0) return error(start, index_, messages::kBadRegexpGroup);
+    if (regexp_length == 0) return error(start, index_, messages::bad_regexp_group);
     add(TokenType::regexp, position, start, regexp_length);
     return true;
   }
@@ -137,7 +137,7 @@ class Tokenizer {
   void add_default(TokenType type) { add_with_length(type, next_, index_); }
 
   // Returns false when the policy is strict (the caller then fails).
-  bool error(std::size_t next_position, std::size_t value_position, const char* reason) {
+  bool error(std::size_t next_position, std::size_t value_position, std::string_view reason) {
     if (policy_ == TokenizePolicy::strict) {
       error_ = reason;
       return false;
@@ -150,7 +150,7 @@ class Tokenizer {
   }
 
   std::string_view input_;
-  utf8::Decoded text_;
+  support::utf8::Decoded text_;
   TokenizePolicy policy_;
   std::vector<Token> tokens_;
   std::size_t index_ = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "support/utf8.hpp"
 #include "url/url.hpp"
 #include "urlpattern/canonicalize.hpp"
 #include "urlpattern/constructor_string_parser.hpp"
@@ -10,7 +11,6 @@
 #include "urlpattern/messages.hpp"
 #include "urlpattern/pattern_parser.hpp"
 #include "urlpattern/regex.hpp"
-#include "urlpattern/utf8.hpp"
 
 namespace urlpattern {
 
@@ -68,7 +68,7 @@ Init sanitized(const Init& init) {
   Init out;
   auto fix = [](const std::optional<std::string>& v) -> std::optional<std::string> {
     if (!v) return std::nullopt;
-    return utf8::to_valid(*v);
+    return support::utf8::repair(*v);
   };
   out.protocol = fix(init.protocol);
   out.username = fix(init.username);
@@ -130,11 +130,11 @@ UrlPattern::~UrlPattern() = default;
 
 Result<UrlPattern> UrlPattern::create(std::string_view pattern,
                                       std::optional<std::string_view> base_url, Options options) {
-  const std::string input = utf8::to_valid(pattern);
+  const std::string input = support::utf8::repair(pattern);
   auto init = parse_constructor_string(input, protocol_pattern_matches_special_scheme);
   if (!init) return support::unexpected(init.error());
   if (!base_url && !init->protocol) {
-    return support::unexpected(PatternError{messages::kBaseUrlRequired});
+    return support::unexpected(PatternError{std::string(messages::base_url_required)});
   }
   if (base_url) init->base_url = std::string(*base_url);
   return create(*init, options);
@@ -209,11 +209,11 @@ std::optional<MatchResult> UrlPattern::exec(std::string_view input,
                                             std::optional<std::string_view> base_url) const {
   std::optional<url::Url> base;
   if (base_url) {
-    auto parsed = url::Url::parse(utf8::to_valid(*base_url));
+    auto parsed = url::Url::parse(support::utf8::repair(*base_url));
     if (!parsed) return std::nullopt;
     base = std::move(*parsed);
   }
-  auto parsed = url::Url::parse(utf8::to_valid(input), base ? &*base : nullptr);
+  auto parsed = url::Url::parse(support::utf8::repair(input), base ? &*base : nullptr);
   if (!parsed) return std::nullopt;
   const url::Url& u = *parsed;
   return impl_->match({u.scheme(), u.username(), u.password(), u.hostname(), u.port_string(),

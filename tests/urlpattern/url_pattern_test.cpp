@@ -70,16 +70,16 @@ TEST(UrlPattern, IgnoreCaseOption) {
 TEST(UrlPattern, RejectsMalformedPatternsWithAReason) {
   struct Row {
     const char* pattern;
-    const char* reason;
+    std::string_view reason;
   };
   const Row rows[] = {
-      {"/relative/without/base", urlpattern::messages::kBaseUrlRequired},
-      {"https://example.com/:id/:id", urlpattern::messages::kDuplicateName},
-      {"https://example.com/{unclosed", urlpattern::messages::kUnexpectedToken},
-      {"https://example.com/(a", urlpattern::messages::kBadRegexpGroup},
-      {"https://exa mple.com/", urlpattern::messages::kInvalidHostname},
-      {"https://example.com:99999/", urlpattern::messages::kInvalidPort},
-      {"https://example.com/([a-)", urlpattern::messages::kInvalidRegex},
+      {"/relative/without/base", urlpattern::messages::base_url_required},
+      {"https://example.com/:id/:id", urlpattern::messages::duplicate_name},
+      {"https://example.com/{unclosed", urlpattern::messages::unexpected_token},
+      {"https://example.com/(a", urlpattern::messages::bad_regexp_group},
+      {"https://exa mple.com/", urlpattern::messages::invalid_hostname},
+      {"https://example.com:99999/", urlpattern::messages::invalid_port},
+      {"https://example.com/([a-)", urlpattern::messages::invalid_regex},
   };
   for (const Row& row : rows) {
     const auto pattern = UrlPattern::create(row.pattern);
@@ -134,7 +134,7 @@ TEST(UrlPattern, PatternStringsBuildTheSamePatternAgain) {
 }
 
 // Text that is not UTF-8 reaches the library as a page's string would:
-// each ill-formed byte is U+FFFD.
+// each maximal subpart of an ill-formed sequence is one U+FFFD.
 TEST(UrlPattern, IllFormedUtf8IsReplacedNotTrusted) {
   const auto pattern = UrlPattern::create(std::string("https://example.com/a\xFF", 22));
   ASSERT_TRUE(pattern);

@@ -1,5 +1,7 @@
 #include "services/notification/payload_bounds.hpp"
 
+#include "support/ascii.hpp"
+
 namespace services::notification {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 bool is_sound_name_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  return support::ascii::is_lower(c) || support::ascii::is_digit(c) || c == '-' || c == '.';
 }
 
 }  // namespace

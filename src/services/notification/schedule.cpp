@@ -2,13 +2,13 @@
 // shown at once), but a malformed one is still refused so that a page learns
 // of its mistake the same way on every desktop.
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 
 #include "services/notification/messages.hpp"
 #include "services/notification/notification_options.hpp"
 #include "services/notification/record_reader.hpp"
+#include "support/ascii.hpp"
 
 namespace services::notification {
 
@@ -21,7 +21,7 @@ int digits_at(std::string_view text, std::size_t pos, std::size_t count) {
   if (pos + count > text.size()) return -1;
   int n = 0;
   for (std::size_t i = pos; i < pos + count; ++i) {
-    if (std::isdigit(static_cast<unsigned char>(text[i])) == 0) return -1;
+    if (!support::ascii::is_digit(text[i])) return -1;
     n = n * 10 + (text[i] - '0');
   }
   return n;
@@ -54,7 +54,7 @@ bool is_date_time_with_offset(std::string_view text) {
     pos += 3;
     if (pos < text.size() && text[pos] == '.') {
       const std::size_t start = ++pos;
-      while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) != 0) ++pos;
+      while (pos < text.size() && support::ascii::is_digit(text[pos])) ++pos;
       if (pos == start) return false;
     }
   }

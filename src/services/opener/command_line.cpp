@@ -7,10 +7,10 @@ namespace services::opener {
 support::expected<CommandLine, std::string> build_command_line(const OpenerSettings& settings,
                                                                std::string_view text) {
   if (text.find('\0') != std::string_view::npos) {
-    return support::unexpected(std::string(messages::kRefusedNulByte));
+    return support::unexpected(std::string(messages::refused_nul_byte));
   }
   if (settings.separator.empty() && text.starts_with('-')) {
-    return support::unexpected(std::string(messages::kRefusedOptionLike));
+    return support::unexpected(std::string(messages::refused_option_like));
   }
   CommandLine command_line{settings.program};
   if (!settings.separator.empty()) command_line.push_back(settings.separator);

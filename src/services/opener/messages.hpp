@@ -7,19 +7,19 @@
 namespace services::opener::messages {
 
 // "Launcher " + quoted command line + " failed with " + status text.
-inline constexpr std::string_view kLauncherPrefix = "Launcher ";
-inline constexpr std::string_view kFailedWith = " failed with ";
+inline constexpr std::string_view launcher_prefix = "Launcher ";
+inline constexpr std::string_view failed_with = " failed with ";
 
 // Status texts: "exit status: 3", "signal: 9 (SIGKILL)", "signal: 6 (SIGABRT) (core dumped)".
-inline constexpr std::string_view kExitStatus = "exit status: ";
-inline constexpr std::string_view kSignal = "signal: ";
-inline constexpr std::string_view kCoreDumped = " (core dumped)";
-inline constexpr std::string_view kUnknownWaitStatus = "wait status: ";
+inline constexpr std::string_view exit_status = "exit status: ";
+inline constexpr std::string_view signal_status = "signal: ";
+inline constexpr std::string_view core_dumped = " (core dumped)";
+inline constexpr std::string_view unknown_wait_status = "wait status: ";
 
-inline constexpr std::string_view kRefusedOptionLike =
+inline constexpr std::string_view refused_option_like =
     "Refused to open a text beginning with \"-\": the opener has no end of options and would "
     "read it as one";
-inline constexpr std::string_view kRefusedNulByte =
+inline constexpr std::string_view refused_nul_byte =
     "Refused to open a text holding a NUL byte: no command argument can carry it";
 
 }  // namespace services::opener::messages

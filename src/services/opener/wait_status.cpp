@@ -92,28 +92,28 @@ std::string_view signal_name(int signal_number) {
 
 std::string describe_wait_status(int wait_status) {
   if (WIFEXITED(wait_status)) {
-    return std::string(messages::kExitStatus) + std::to_string(WEXITSTATUS(wait_status));
+    return std::string(messages::exit_status) + std::to_string(WEXITSTATUS(wait_status));
   }
   if (WIFSIGNALED(wait_status)) {
     const int signal_number = WTERMSIG(wait_status);
-    std::string text = std::string(messages::kSignal) + std::to_string(signal_number);
+    std::string text = std::string(messages::signal_status) + std::to_string(signal_number);
     if (const std::string_view name = signal_name(signal_number); !name.empty()) {
       text.append(" (").append(name).append(")");
     }
-    if (WCOREDUMP(wait_status)) text.append(messages::kCoreDumped);
+    if (WCOREDUMP(wait_status)) text.append(messages::core_dumped);
     return text;
   }
   // Stopped or continued: only seen by callers that ask for them.
   char hex[16];
   std::snprintf(hex, sizeof hex, "%#x", static_cast<unsigned>(wait_status));
-  return std::string(messages::kUnknownWaitStatus) + hex;
+  return std::string(messages::unknown_wait_status) + hex;
 }
 
 support::expected<void, std::string> judge_wait_status(const CommandLine& command_line,
                                                        int wait_status) {
   if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) return {};
-  return support::unexpected(std::string(messages::kLauncherPrefix) +
-                             quote_command_line(command_line) + std::string(messages::kFailedWith) +
+  return support::unexpected(std::string(messages::launcher_prefix) +
+                             quote_command_line(command_line) + std::string(messages::failed_with) +
                              describe_wait_status(wait_status));
 }
 

@@ -1,11 +1,11 @@
 #include "shell/cocoa/ns_text.hpp"
 
-#include "url/utf8.hpp"
+#include "support/utf8.hpp"
 
 namespace shell::cocoa {
 
 NSString* ns_text(std::string_view text) {
-  const std::string valid = url::utf8::is_valid(text) ? std::string(text) : url::utf8::scrub(text);
+  const std::string valid = support::utf8::repair(text);
   NSString* string = [[NSString alloc] initWithBytes:valid.data()
                                               length:valid.size()
                                             encoding:NSUTF8StringEncoding];

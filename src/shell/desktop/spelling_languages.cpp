@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/ascii.hpp"
+
 namespace shell::desktop {
 
 namespace {
@@ -9,10 +11,8 @@ namespace {
 // "ll" or "lll", optionally "_" and a territory of letters or digits: what
 // dictionary names are made of. Anything else could name no dictionary.
 bool is_language_code(std::string_view code) {
-  const auto is_lower = [](char c) { return c >= 'a' && c <= 'z'; };
-  const auto is_alnum = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  };
+  const auto is_lower = [](char c) { return support::ascii::is_lower(c); };
+  const auto is_alnum = [](char c) { return support::ascii::is_alnum(c); };
   const std::size_t underscore = code.find('_');
   const std::string_view language = code.substr(0, underscore);
   if (language.size() < 2 || language.size() > 3 ||

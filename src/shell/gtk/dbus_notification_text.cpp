@@ -2,29 +2,23 @@
 
 #include "shell/server_notification_waits.hpp"
 
+#include "support/utf8.hpp"
+
 namespace shell::gtk {
-
-namespace {
-
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-
-}  // namespace
 
 std::string valid_text(std::string_view text) {
   // A NUL would end the text early on its way through C strings: replace it
-  // first, then let GLib mend what is not UTF-8.
+  // first, then mend what is not UTF-8.
   std::string without_nul;
   without_nul.reserve(text.size());
   for (char c : text) {
     if (c == '\0') {
-      without_nul.append(replacement_character);
+      without_nul.append(support::utf8::replacement_bytes);
     } else {
       without_nul.push_back(c);
     }
   }
-  g_autofree gchar* valid =
-      g_utf8_make_valid(without_nul.data(), static_cast<gssize>(without_nul.size()));
-  return std::string(valid);
+  return support::utf8::repair(without_nul);
 }
 
 std::string body_text(std::string_view body, bool server_renders_markup) {

@@ -38,9 +38,9 @@ TEST(BuildCommandLine, HandsTheTextOverAsOneArgumentOrRefuses) {
       {&kNoSeparator, "x-y", {"/usr/bin/xdg-open", "x-y"}, {}},
       // Without an end of options a leading "-" would be an option: "--help"
       // even exits 0 having opened nothing.
-      {&kNoSeparator, "-", {}, messages::kRefusedOptionLike},
-      {&kNoSeparator, "--help", {}, messages::kRefusedOptionLike},
-      {&kNoSeparator, "-x.html", {}, messages::kRefusedOptionLike},
+      {&kNoSeparator, "-", {}, messages::refused_option_like},
+      {&kNoSeparator, "--help", {}, messages::refused_option_like},
+      {&kNoSeparator, "-x.html", {}, messages::refused_option_like},
       // After a separator it is an operand like any other.
       {&kWithSeparator, "--help", {"/usr/bin/open", "--", "--help"}, {}},
       {&kWithSeparator,
@@ -48,9 +48,9 @@ TEST(BuildCommandLine, HandsTheTextOverAsOneArgumentOrRefuses) {
        {"/usr/bin/open", "--", "https://example.com/"},
        {}},
       // An argument would end at the NUL: what arrived is not what was asked.
-      {&kNoSeparator, nul_text, {}, messages::kRefusedNulByte},
-      {&kWithSeparator, nul_text, {}, messages::kRefusedNulByte},
-      {&kNoSeparator, std::string("\0", 1), {}, messages::kRefusedNulByte},
+      {&kNoSeparator, nul_text, {}, messages::refused_nul_byte},
+      {&kWithSeparator, nul_text, {}, messages::refused_nul_byte},
+      {&kNoSeparator, std::string("\0", 1), {}, messages::refused_nul_byte},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));

@@ -143,8 +143,8 @@ TEST_F(OutsideOpenerTest, RefusedTextsStartNoProcess) {
     SCOPED_TRACE(testing::PrintToString(text));
     const OpenResult result = no_separator.open_outside_and_wait(text);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), text.find('\0') == std::string::npos ? messages::kRefusedOptionLike
-                                                                   : messages::kRefusedNulByte);
+    EXPECT_EQ(result.error(), text.find('\0') == std::string::npos ? messages::refused_option_like
+                                                                   : messages::refused_nul_byte);
 
     std::promise<OpenResult> done;
     no_separator.open_outside(text, [&](OpenResult r) { done.set_value(std::move(r)); });
