@@ -363,26 +363,35 @@ class RequestThroughTheCore : public ::testing::Test {
 };
 
 TEST_F(RequestThroughTheCore, AnswersFromTheHeadOrFromTheService) {
+  enum class Bridge { full, without_sink, none };
   struct Row {
-    bool with_bridge;
+    Bridge bridge;
     const char* method;
     std::optional<std::string_view> key;
     int status;
   } rows[] = {
-      {true, "OPTIONS", run_key, transport::status_no_content},
-      {true, "GET", run_key, transport::status_wrong_method},
-      {true, "", run_key, transport::status_wrong_method},
-      {true, "post", run_key, transport::status_wrong_method},
-      {true, "POST", "wrong", static_cast<int>(bridge::unanswered_status)},
-      {true, "POST", std::nullopt, static_cast<int>(bridge::unanswered_status)},
-      {true, "POST", run_key, transport::status_ok},
-      // A web view without the bridge answers a preflight and nothing else.
-      {false, "OPTIONS", run_key, transport::status_no_content},
-      {false, "POST", run_key, transport::status_wrong_method},
+      {Bridge::full, "OPTIONS", run_key, transport::status_no_content},
+      {Bridge::full, "GET", run_key, transport::status_wrong_method},
+      {Bridge::full, "", run_key, transport::status_wrong_method},
+      {Bridge::full, "post", run_key, transport::status_wrong_method},
+      {Bridge::full, "POST", "wrong", static_cast<int>(bridge::unanswered_status)},
+      {Bridge::full, "POST", std::nullopt, static_cast<int>(bridge::unanswered_status)},
+      {Bridge::full, "POST", run_key, transport::status_ok},
+      // A web view without the bridge, or whose calls go nowhere, answers a
+      // preflight and nothing else.
+      {Bridge::without_sink, "OPTIONS", run_key, transport::status_no_content},
+      {Bridge::without_sink, "POST", run_key, transport::status_wrong_method},
+      {Bridge::none, "OPTIONS", run_key, transport::status_no_content},
+      {Bridge::none, "POST", run_key, transport::status_wrong_method},
   };
+  FakeMainLoop loop;
+  auto sinkless = session_on(loop);
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.method) + (row.with_bridge ? "" : " without the bridge"));
-    const auto got = request(row.with_bridge ? session_.get() : nullptr, row.method, row.key);
+    SCOPED_TRACE(std::string(row.method) + " " + std::to_string(static_cast<int>(row.bridge)));
+    const shell::DocumentSession* session = row.bridge == Bridge::full           ? session_.get()
+                                            : row.bridge == Bridge::without_sink ? sinkless.get()
+                                                                                 : nullptr;
+    const auto got = request(session, row.method, row.key);
     EXPECT_EQ(got.status, row.status);
     if (row.status == static_cast<int>(bridge::unanswered_status)) {
       EXPECT_EQ(got.body, "");
