@@ -84,7 +84,10 @@
 - (void)windowWillClose:(NSNotification*)notification {
   (void)notification;
   _session->closed();
-  if (_onClosed) _onClosed();
+  // Forgetting the window lets this delegate go, and with it the member
+  // that would be running: run a copy of our own.
+  const std::function<void()> onClosed = _onClosed;
+  if (onClosed) onClosed();
 }
 
 @end
