@@ -50,17 +50,14 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   const std::string& window_label() const { return window_label_; }
   // One web view per window: it carries the window's label.
   const std::string& webview_label() const { return window_label_; }
-  const PostToMain& post_to_main() const { return post_to_main_; }
 
   // The main frame committed a new document at `address`: the calls of the
   // previous one lose their page.
   void committed(std::string address);
   // The web view is gone: held calls are let go, nothing more is delivered.
   void closed();
-  bool is_open() const { return open_; }
 
   std::uint64_t generation() const { return generation_; }
-  const std::string& committed_address() const { return committed_address_; }
   // Whether the main frame's committed document is one of the
   // application's own pages.
   bool main_frame_is_local() const;
