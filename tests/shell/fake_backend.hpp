@@ -1,12 +1,17 @@
 // A stand-in for the platform half of the shell, for testing the assembly
-// logic without a display: it records what the core asks of it.
+// logic without a display: it records what the core asks of it, keeps its
+// windows in the core's registry and gives each window the bridge's
+// document session, as a real backend does, on a fake main loop.
 #pragma once
 
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/backend.hpp"
+#include "shell/document_session.hpp"
+#include "shell/fake_main_loop.hpp"
+#include "shell/window_registry.hpp"
 
 namespace testing_support {
 
@@ -20,9 +25,10 @@ class FakeBackend final : public shell::Backend {
   explicit FakeBackend(std::vector<std::string>* journal, bool display = true)
       : journal_(journal), display_(display) {}
 
-  shell::Result<void> init(const config::Configuration&) override {
+  shell::Result<void> init(const config::Configuration& configuration) override {
     journal_->push_back("backend init");
     if (!display_) return shell::fail("no display");
+    front_end_ = configuration.settings.front_end_address;
     return {};
   }
   int run(std::function<void()> on_ready) override {
@@ -34,21 +40,45 @@ class FakeBackend final : public shell::Backend {
                                     const std::vector<std::string_view>& scripts) override {
     journal_->push_back("window " + spec.label + " with " + std::to_string(scripts.size()) +
                         " shell scripts");
-    labels_.push_back(spec.label);
+    auto session = shell::DocumentSession::create({
+        .window_label = spec.label,
+        .front_end = front_end_,
+        .sink = sink_,
+        .judge = judge_,
+        .post_to_main = loop_.poster(),
+        .run_script = [this](const std::string& script) { scripts_run_.push_back(script); },
+    });
+    windows_.add(spec.label, std::move(session));
     return {};
   }
-  bool has_window(std::string_view label) const override {
-    for (const auto& l : labels_) {
-      if (l == label) return true;
-    }
-    return false;
-  }
+  bool has_window(std::string_view label) const override { return windows_.contains(label); }
   shell::ChildReaper& child_reaper() override { return reaper_; }
+  void set_call_sink(shell::CallSink sink) override { sink_ = std::move(sink); }
+  void set_call_judge(shell::CallJudge judge) override { judge_ = std::move(judge); }
+
+  // The window's session, or nullptr.
+  std::shared_ptr<shell::DocumentSession> session(std::string_view label) {
+    auto* found = windows_.find(label);
+    return found != nullptr ? *found : nullptr;
+  }
+  // Closes the window as a platform does: its web view goes first.
+  void close_window(std::string_view label) {
+    if (auto found = session(label)) found->closed();
+    windows_.remove(label);
+  }
+  FakeMainLoop& loop() { return loop_; }
+  // Scripts run in any window's main frame, in order.
+  const std::vector<std::string>& scripts_run() const { return scripts_run_; }
 
  private:
   std::vector<std::string>* journal_;
   bool display_;
-  std::vector<std::string> labels_;
+  std::optional<url::Url> front_end_;
+  shell::CallSink sink_;
+  shell::CallJudge judge_;
+  shell::WindowRegistry<std::shared_ptr<shell::DocumentSession>> windows_;
+  FakeMainLoop loop_;
+  std::vector<std::string> scripts_run_;
   ImmediateReaper reaper_;
 };
 

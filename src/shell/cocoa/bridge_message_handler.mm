@@ -1,9 +1,10 @@
 #include "shell/cocoa/bridge_message_handler.hpp"
 
-#include <atomic>
 #include <string>
 #include <utility>
 
+#include "bridge/message_decoder.hpp"
+#include "shell/answer_once.hpp"
 #include "shell/bridge_transport.hpp"
 #include "shell/cocoa/main_thread.hpp"
 #include "shell/cocoa/ns_text.hpp"
@@ -13,50 +14,30 @@ namespace {
 namespace transport = shell::transport;
 using ReplyHandler = void (^)(id _Nullable reply, NSString* _Nullable errorMessage);
 
-// Replies with the envelope text that the bridge script unwraps. Dropped
-// unanswered (a wrong key), the reply handler is held until the document
-// goes, so the page's promise never settles meanwhile.
-class ReplyResponder final : public shell::Responder {
+// The message handler's half of one call's answer: the envelope text that
+// the bridge script unwraps. Held unanswered (a wrong key), the reply
+// handler stays in the session until the document goes, so the page's
+// promise never settles meanwhile.
+class ReplyAnswer final : public shell::CallAnswer {
  public:
-  ReplyResponder(std::shared_ptr<shell::cocoa::BridgeSession> session, ReplyHandler reply)
-      : session_(std::move(session)), reply_(reply), generation_(session_->generation) {}
-  ReplyResponder(const ReplyResponder&) = delete;
-  ReplyResponder& operator=(const ReplyResponder&) = delete;
+  explicit ReplyAnswer(ReplyHandler reply) : reply_(reply) {}
 
-  ~ReplyResponder() override {
-    const bool answered = answered_.exchange(true);
-    ReplyHandler reply = reply_;
-    shell::cocoa::post_to_main([session = session_, reply, generation = generation_, answered] {
-      if (answered) return;
-      session->hold_unanswered(generation, [reply] { (void)reply; });
-    });
+  std::string encode(bool ok, const nlohmann::json& value) const override {
+    return transport::reply_envelope(ok, value);
   }
-
-  void resolve(nlohmann::json value) override { send(true, std::move(value)); }
-  void reject(nlohmann::json error) override { send(false, std::move(error)); }
+  void send(bool /*ok*/, std::string text) override { reply_(shell::cocoa::ns_text(text), nil); }
 
  private:
-  void send(bool ok, nlohmann::json value) {
-    if (answered_.exchange(true)) return;
-    ReplyHandler reply = reply_;
-    shell::cocoa::post_to_main([reply, text = transport::reply_envelope(ok, std::move(value))] {
-      reply(shell::cocoa::ns_text(text), nil);
-    });
-  }
-
-  std::shared_ptr<shell::cocoa::BridgeSession> session_;
   ReplyHandler reply_;
-  std::uint64_t generation_;
-  std::atomic<bool> answered_{false};
 };
 
 }  // namespace
 
 @implementation VelBridgeMessageHandler {
-  std::shared_ptr<shell::cocoa::BridgeSession> _session;
+  std::shared_ptr<shell::DocumentSession> _session;
 }
 
-- (instancetype)initWithSession:(std::shared_ptr<shell::cocoa::BridgeSession>)session {
+- (instancetype)initWithSession:(std::shared_ptr<shell::DocumentSession>)session {
   if ((self = [super init])) _session = std::move(session);
   return self;
 }
@@ -65,24 +46,19 @@ class ReplyResponder final : public shell::Responder {
       didReceiveScriptMessage:(WKScriptMessage*)message
                  replyHandler:(void (^)(id _Nullable, NSString* _Nullable))replyHandler {
   (void)userContentController;
-  if (!_session->sink || ![message.body isKindOfClass:[NSString class]]) {
+  if (!_session->takes_calls() || ![message.body isKindOfClass:[NSString class]]) {
     replyHandler(nil, @"not a bridge message");
     return;
   }
-  NSString* body = message.body;
-  // Counted in UTF-16 units first, so an oversized text is never copied.
-  if ([body length] > transport::max_call_bytes) {
-    replyHandler(nil, @"the call is too large");
-    return;
-  }
-  auto call = transport::read_message(shell::cocoa::std_text(body), _session->main_frame_is_local(),
-                                      _session->front_end, _session->window_label);
-  if (!call) {
+  auto decoded = bridge::decode_message(shell::cocoa::std_text(message.body));
+  if (!decoded) {
     replyHandler(nil, @"not a bridge message");
     return;
   }
-  _session->sink(std::move(*call), std::make_shared<ReplyResponder>(_session, replyHandler),
-                 _session->channel_sender());
+  auto responder = std::make_shared<shell::AnswerOnceResponder>(
+      &shell::cocoa::post_to_main, std::make_shared<ReplyAnswer>(replyHandler), _session);
+  _session->dispatch(_session->message_call(std::move(decoded->call), decoded->claimed_origin),
+                     std::move(responder));
 }
 
 @end

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "shell/cocoa/bridge_session.hpp"
+#include "shell/document_session.hpp"
 
 @interface VelBridgeSchemeHandler : NSObject <WKURLSchemeHandler>
-- (instancetype)initWithSession:(std::shared_ptr<shell::cocoa::BridgeSession>)session;
+- (instancetype)initWithSession:(std::shared_ptr<shell::DocumentSession>)session;
 @end

@@ -1,11 +1,16 @@
 #include "shell/cocoa/bridge_scheme_handler.hpp"
 
-#include <atomic>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 #include "bridge/bridge_script.hpp"
+#include "bridge/request_decoder.hpp"
+#include "shell/answer_once.hpp"
 #include "shell/bridge_transport.hpp"
 #include "shell/cocoa/main_thread.hpp"
 #include "shell/cocoa/ns_text.hpp"
@@ -21,7 +26,7 @@ struct TaskState {
   bool stopped = false;
 };
 
-void answer(const std::shared_ptr<TaskState>& state, int status, const std::string& body) {
+void answer(const std::shared_ptr<TaskState>& state, const transport::DirectAnswer& reply) {
   if (state->stopped) return;
   state->stopped = true;
   NSMutableDictionary<NSString*, NSString*>* headers = [NSMutableDictionary dictionary];
@@ -30,85 +35,81 @@ void answer(const std::shared_ptr<TaskState>& state, int status, const std::stri
   }
   id<WKURLSchemeTask> task = state->task;
   NSHTTPURLResponse* response = [[NSHTTPURLResponse alloc] initWithURL:task.request.URL
-                                                            statusCode:status
+                                                            statusCode:reply.status
                                                            HTTPVersion:@"HTTP/1.1"
                                                           headerFields:headers];
   [task didReceiveResponse:response];
-  [task didReceiveData:[NSData dataWithBytes:body.data() length:body.size()]];
+  [task didReceiveData:[NSData dataWithBytes:reply.body.data() length:reply.body.size()]];
   [task didFinish];
 }
 
-// Answers once, from any thread; the answer goes out on the main thread.
-// Dropped without an answer (a wrong key), it leaves the request open: the
-// page's promise never settles, and WebKit stops the task when the
-// document goes.
-class TaskResponder final : public shell::Responder {
+// The scheme's half of one call's answer. Dropped without an answer, the
+// call is finished at once with the status that the page script never
+// settles: nothing of it is held until the document goes.
+class TaskAnswer final : public shell::CallAnswer {
  public:
-  explicit TaskResponder(std::shared_ptr<TaskState> state) : state_(std::move(state)) {}
-  ~TaskResponder() override {
-    // The last reference to the task goes on the main thread.
-    shell::cocoa::post_to_main([state = std::move(state_)] { (void)state; });
-  }
-  TaskResponder(const TaskResponder&) = delete;
-  TaskResponder& operator=(const TaskResponder&) = delete;
+  explicit TaskAnswer(std::shared_ptr<TaskState> state) : state_(std::move(state)) {}
 
-  void resolve(nlohmann::json value) override { send(transport::status_ok, std::move(value)); }
-  void reject(nlohmann::json error) override { send(transport::status_refused, std::move(error)); }
+  std::string encode(bool /*ok*/, const nlohmann::json& value) const override {
+    return transport::answer_body(value);
+  }
+  void send(bool ok, std::string text) override {
+    answer(state_, {ok ? transport::status_ok : transport::status_refused, std::move(text)});
+  }
+  void unanswered() override {
+    answer(state_, *transport::answer_without_call(bridge::request::Unanswered{}));
+  }
 
  private:
-  void send(int status, nlohmann::json value) {
-    if (answered_.exchange(true)) return;
-    shell::cocoa::post_to_main([state = state_, status, body = transport::answer_body(value)] {
-      answer(state, status, body);
-    });
-  }
-
   std::shared_ptr<TaskState> state_;
-  std::atomic<bool> answered_{false};
 };
 
-// The body, read up to one byte past the bound so that an oversized call
-// is told apart from one that fits.
-std::string read_body(NSURLRequest* request, bool* truncated) {
-  *truncated = false;
+// At most `limit` + 1 bytes: enough to tell that a body is too large.
+std::string read_body(NSURLRequest* request, std::size_t limit) {
   std::string body;
   NSData* data = request.HTTPBody;
   if (data != nil) {
-    if ([data length] > transport::max_call_bytes) {
-      *truncated = true;
-      return body;
-    }
-    body.assign(static_cast<const char*>([data bytes]), [data length]);
+    const std::size_t size = std::min<std::size_t>([data length], limit + 1);
+    body.assign(static_cast<const char*>([data bytes]), size);
     return body;
   }
   NSInputStream* stream = request.HTTPBodyStream;
   if (stream == nil) return body;
   [stream open];
   uint8_t buffer[16384];
-  for (;;) {
-    const NSInteger read = [stream read:buffer maxLength:sizeof buffer];
+  while (body.size() <= limit) {
+    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - body.size());
+    const NSInteger read = [stream read:buffer maxLength:wanted];
     if (read <= 0) break;
     body.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(read));
-    if (body.size() > transport::max_call_bytes) {
-      *truncated = true;
-      body.clear();
-      break;
-    }
   }
   [stream close];
   return body;
 }
 
+// A header the request does not carry is nullopt; names are matched
+// without regard to case.
+std::optional<std::string> header(NSURLRequest* request, NSString* name) {
+  NSString* value = [request valueForHTTPHeaderField:name];
+  if (value == nil) return std::nullopt;
+  return shell::cocoa::std_text(value);
+}
+
+std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
 }  // namespace
 
 @implementation VelBridgeSchemeHandler {
-  std::shared_ptr<shell::cocoa::BridgeSession> _session;
+  std::shared_ptr<shell::DocumentSession> _session;
   // Tasks still in flight, to mark stopped ones; an entry expires when its
   // answer has gone out or its responder was dropped.
   std::map<const void*, std::weak_ptr<TaskState>> _tasks;
 }
 
-- (instancetype)initWithSession:(std::shared_ptr<shell::cocoa::BridgeSession>)session {
+- (instancetype)initWithSession:(std::shared_ptr<shell::DocumentSession>)session {
   if ((self = [super init])) {
     _session = std::move(session);
   }
@@ -128,31 +129,24 @@ std::string read_body(NSURLRequest* request, bool* truncated) {
   const std::string path = shell::cocoa::std_text([NSURLComponents componentsWithURL:request.URL
                                                              resolvingAgainstBaseURL:NO]
                                                       .percentEncodedPath);
-  // Header names are matched without regard to case.
-  const std::string origin = shell::cocoa::std_text([request valueForHTTPHeaderField:@"Origin"]);
-  const std::string key = shell::cocoa::std_text(
-      [request valueForHTTPHeaderField:shell::cocoa::ns_text(bridge::key_header)]);
-  bool truncated = false;
-  const std::string body = method == "POST" ? read_body(request, &truncated) : std::string();
-
-  auto read = transport::read_scheme_request({.method = method,
-                                              .path = path,
-                                              .origin = origin,
-                                              .key = key,
-                                              .body = body,
-                                              .body_truncated = truncated},
-                                             _session->window_label);
-  if (auto* direct = std::get_if<transport::DirectAnswer>(&read)) {
-    answer(state, direct->status, direct->body);
+  const auto origin = header(request, @"Origin");
+  const auto key = header(request, shell::cocoa::ns_text(bridge::key_header));
+  const auto content_type = header(request, @"Content-Type");
+  bridge::RequestOutcome outcome = shell::DocumentSession::read_request(
+      _session.get(),
+      {.method = method,
+       .path = path,
+       .origin = view_of(origin),
+       .key = view_of(key),
+       .content_type = view_of(content_type)},
+      [request](std::size_t limit) { return read_body(request, limit); });
+  if (auto direct = transport::answer_without_call(outcome)) {
+    answer(state, *direct);
     return;
   }
-  if (!_session->sink) {
-    answer(state, transport::status_wrong_method,
-           transport::answer_body("the bridge takes requests from its web views"));
-    return;
-  }
-  _session->sink(std::move(std::get<bridge::Call>(read)), std::make_shared<TaskResponder>(state),
-                 _session->channel_sender());
+  _session->dispatch(std::get<bridge::Call>(std::move(outcome)),
+                     std::make_shared<shell::AnswerOnceResponder>(
+                         &shell::cocoa::post_to_main, std::make_shared<TaskAnswer>(state)));
 }
 
 - (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {

@@ -2,17 +2,18 @@
 
 #import <AppKit/AppKit.h>
 
-#include <map>
 #include <string>
 #include <utility>
 
 #include "shell/cocoa/app_menu.hpp"
-#include "shell/cocoa/bridge_session.hpp"
 #include "shell/cocoa/child_reaper.hpp"
+#include "shell/cocoa/main_thread.hpp"
 #include "shell/cocoa/native_window.hpp"
 #include "shell/cocoa/notification_center.hpp"
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/cocoa/web_view.hpp"
+#include "shell/document_session.hpp"
+#include "shell/window_registry.hpp"
 
 // The application's run events: ready once, quit when the last window
 // closes, nothing of our own on re-activation.
@@ -25,7 +26,7 @@
 @interface VelWindowDelegate : NSObject <NSWindowDelegate>
 - (instancetype)initWithClosed:(std::function<void()>)onClosed
                          parts:(shell::cocoa::WebViewParts)parts
-                       session:(std::shared_ptr<shell::cocoa::BridgeSession>)session;
+                       session:(std::shared_ptr<shell::DocumentSession>)session;
 @end
 
 @implementation VelApplicationDelegate {
@@ -66,12 +67,12 @@
 @implementation VelWindowDelegate {
   std::function<void()> _onClosed;
   shell::cocoa::WebViewParts _parts;
-  std::shared_ptr<shell::cocoa::BridgeSession> _session;
+  std::shared_ptr<shell::DocumentSession> _session;
 }
 
 - (instancetype)initWithClosed:(std::function<void()>)onClosed
                          parts:(shell::cocoa::WebViewParts)parts
-                       session:(std::shared_ptr<shell::cocoa::BridgeSession>)session {
+                       session:(std::shared_ptr<shell::DocumentSession>)session {
   if ((self = [super init])) {
     _onClosed = std::move(onClosed);
     _parts = parts;
@@ -82,9 +83,11 @@
 
 - (void)windowWillClose:(NSNotification*)notification {
   (void)notification;
-  _session->view = nil;
-  _session->release_all();
-  if (_onClosed) _onClosed();
+  _session->closed();
+  // Forgetting the window lets this delegate go, and with it the member
+  // that would be running: run a copy of our own.
+  const std::function<void()> onClosed = _onClosed;
+  if (onClosed) onClosed();
 }
 
 @end
@@ -123,31 +126,36 @@ class CocoaBackend final : public Backend {
 
   Result<void> create_window(const WindowSpec& spec,
                              const std::vector<std::string_view>& page_scripts) override {
-    auto session = std::make_shared<BridgeSession>();
-    session->window_label = spec.label;
-    session->sink = call_sink_;
-    session->front_end = front_end_;
+    auto target = std::make_shared<ScriptTarget>();
+    auto session = DocumentSession::create({
+        .window_label = spec.label,
+        .front_end = front_end_,
+        .sink = call_sink_,
+        .judge = call_judge_,
+        .post_to_main = &post_to_main,
+        .run_script = script_runner(target),
+    });
     WebViewParts parts = create_web_view(spec, page_scripts, session);
+    target->view = parts.view;
     NSWindow* window = create_native_window(spec, parts.view);
     const std::string label = spec.label;
     VelWindowDelegate* delegate =
-        [[VelWindowDelegate alloc] initWithClosed:[this, label] { windows_.erase(label); }
+        [[VelWindowDelegate alloc] initWithClosed:[this, label] { windows_.remove(label); }
                                             parts:parts
                                           session:session];
     [window setDelegate:delegate];
-    windows_[label] = WindowRecord{window, delegate};
+    windows_.add(label, WindowRecord{window, delegate});
     NSURL* address = [NSURL URLWithString:ns_text(spec.address.href())];
     if (address != nil) [parts.view loadRequest:[NSURLRequest requestWithURL:address]];
     [window makeKeyAndOrderFront:nil];
     return {};
   }
 
-  bool has_window(std::string_view label) const override {
-    return windows_.find(std::string(label)) != windows_.end();
-  }
+  bool has_window(std::string_view label) const override { return windows_.contains(label); }
 
   ChildReaper& child_reaper() override { return reaper_; }
   void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
+  void set_call_judge(CallJudge judge) override { call_judge_ = std::move(judge); }
 
   NotificationCenter& notification_center() override {
     return notifications_ ? *notifications_ : Backend::notification_center();
@@ -157,9 +165,10 @@ class CocoaBackend final : public Backend {
   std::string identifier_;
   std::optional<url::Url> front_end_;
   CallSink call_sink_;
+  CallJudge call_judge_;
   VelAboutTarget* about_ = nil;
   VelApplicationDelegate* delegate_ = nil;
-  std::map<std::string, WindowRecord> windows_;
+  WindowRegistry<WindowRecord> windows_;
   CocoaChildReaper reaper_;
   std::unique_ptr<CocoaNotificationCenter> notifications_;
 };

@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "shell/cocoa/bridge_session.hpp"
+#include "shell/document_session.hpp"
 #include "shell/window_spec.hpp"
 
 @interface VelNavigationDelegate : NSObject <WKNavigationDelegate>
 - (instancetype)initWithHandler:(shell::NavigationHandler)handler
-                        session:(std::shared_ptr<shell::cocoa::BridgeSession>)session;
+                        session:(std::shared_ptr<shell::DocumentSession>)session;
 @end

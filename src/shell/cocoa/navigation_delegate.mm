@@ -30,11 +30,11 @@ std::string content_disposition(NSURLResponse* response) {
 
 @implementation VelNavigationDelegate {
   shell::NavigationHandler _handler;
-  std::shared_ptr<shell::cocoa::BridgeSession> _session;
+  std::shared_ptr<shell::DocumentSession> _session;
 }
 
 - (instancetype)initWithHandler:(shell::NavigationHandler)handler
-                        session:(std::shared_ptr<shell::cocoa::BridgeSession>)session {
+                        session:(std::shared_ptr<shell::DocumentSession>)session {
   if ((self = [super init])) {
     _handler = std::move(handler);
     _session = std::move(session);
@@ -53,8 +53,9 @@ std::string content_disposition(NSURLResponse* response) {
     return;
   }
   const std::string address = shell::cocoa::std_text(navigationAction.request.URL.absoluteString);
-  decisionHandler(shell::admit_navigation(address.c_str(), _handler) ? WKNavigationActionPolicyAllow
-                                                               : WKNavigationActionPolicyCancel);
+  decisionHandler(shell::admit_navigation(address.c_str(), _handler)
+                      ? WKNavigationActionPolicyAllow
+                      : WKNavigationActionPolicyCancel);
 }
 
 - (void)webView:(WKWebView*)webView

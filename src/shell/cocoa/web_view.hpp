@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/cocoa/bridge_session.hpp"
+#include "shell/document_session.hpp"
 #include "shell/window_spec.hpp"
 
 // Files dragged onto the window are the shell's, not the page's: the web
@@ -29,6 +29,13 @@ struct WebViewParts {
 
 WebViewParts create_web_view(const WindowSpec& spec,
                              const std::vector<std::string_view>& page_scripts,
-                             const std::shared_ptr<BridgeSession>& session);
+                             const std::shared_ptr<DocumentSession>& session);
+
+// Where a session's channel messages go: the web view, once made, and
+// nowhere after it has gone.
+struct ScriptTarget {
+  __weak WKWebView* view = nil;
+};
+ScriptRunner script_runner(std::shared_ptr<ScriptTarget> target);
 
 }  // namespace shell::cocoa

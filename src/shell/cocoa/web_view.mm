@@ -7,6 +7,7 @@
 #include "shell/cocoa/navigation_delegate.hpp"
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/cocoa/ui_delegate.hpp"
+#include "shell/document_session.hpp"
 
 namespace {
 
@@ -68,7 +69,7 @@ void add_main_frame_script(WKUserContentController* controller, std::string_view
 
 WebViewParts create_web_view(const WindowSpec& spec,
                              const std::vector<std::string_view>& page_scripts,
-                             const std::shared_ptr<BridgeSession>& session) {
+                             const std::shared_ptr<DocumentSession>& session) {
   WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
   // Cookies and site data survive a restart: no private, no separate store.
   configuration.websiteDataStore = [WKWebsiteDataStore defaultDataStore];
@@ -79,9 +80,19 @@ WebViewParts create_web_view(const WindowSpec& spec,
   for (const auto& script : spec.main_frame_scripts) add_main_frame_script(controller, script);
   for (const auto& script : page_scripts) add_main_frame_script(controller, script);
   if (@available(macOS 11.0, *)) {
+    // The sender and the handler live in the bridge's own world: no page
+    // script runs there, and no other frame's document has a sender.
+    WKContentWorld* world = [WKContentWorld worldWithName:ns_text(bridge::sender_world)];
+    if (!spec.bridge_sender_script.empty()) {
+      [controller addUserScript:[[WKUserScript alloc]
+                                      initWithSource:ns_text(spec.bridge_sender_script)
+                                       injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                    forMainFrameOnly:YES
+                                      inContentWorld:world]];
+    }
     VelBridgeMessageHandler* handler = [[VelBridgeMessageHandler alloc] initWithSession:session];
     [controller addScriptMessageHandlerWithReply:handler
-                                    contentWorld:[WKContentWorld pageWorld]
+                                    contentWorld:world
                                             name:ns_text(bridge::message_handler_name)];
   }
   configuration.userContentController = controller;
@@ -102,8 +113,19 @@ WebViewParts create_web_view(const WindowSpec& spec,
   parts.ui = [[VelUIDelegate alloc] init];
   parts.view.navigationDelegate = parts.navigation;
   parts.view.UIDelegate = parts.ui;
-  session->view = parts.view;
   return parts;
+}
+
+ScriptRunner script_runner(std::shared_ptr<ScriptTarget> target) {
+  return [target = std::move(target)](const std::string& text) {
+    WKWebView* view = target->view;
+    if (view == nil) return;
+    NSString* script = [[NSString alloc] initWithBytes:text.data()
+                                                length:text.size()
+                                              encoding:NSUTF8StringEncoding];
+    if (script == nil) return;
+    [view evaluateJavaScript:script completionHandler:nil];
+  };
 }
 
 }  // namespace shell::cocoa

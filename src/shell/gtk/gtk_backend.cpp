@@ -3,23 +3,23 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include <map>
 #include <string>
 
 #include "shell/gtk/app_menu.hpp"
+#include "shell/gtk/bridge_attachment.hpp"
 #include "shell/gtk/dbus_notification_center.hpp"
 #include "shell/gtk/desktop_appearance.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
-#include "shell/gtk/ipc_bridge_link.hpp"
-#include "shell/gtk/ipc_window_queries.hpp"
 #include "shell/gtk/messages.hpp"
 #include "shell/gtk/native_window.hpp"
 #include "shell/gtk/spell_checking.hpp"
-#include "shell/gtk/web_process_recovery.hpp"
 #include "shell/gtk/wayland_frames.hpp"
+#include "shell/gtk/web_process_recovery.hpp"
 #include "shell/gtk/web_view_factory.hpp"
 #include "shell/gtk/window_activation.hpp"
+#include "shell/gtk/window_queries.hpp"
+#include "shell/messages.hpp"
 
 namespace shell::gtk {
 
@@ -50,7 +50,9 @@ class GtkBackend final : public Backend {
     application_.reset(gtk_application_new(identifier_.c_str(), G_APPLICATION_DEFAULT_FLAGS));
     notifications_ = std::make_unique<DbusNotificationCenter>(
         name, identifier_, [this](const std::string& activation_token) {
-          for (auto& [label, window] : windows_) bring_forward(window, activation_token);
+          for (const auto& [label, parts] : windows_.entries()) {
+            bring_forward(parts.window, activation_token);
+          }
         });
     install_app_menu(application_.get(), configuration);
     return {};
@@ -67,11 +69,10 @@ class GtkBackend final : public Backend {
     WebKitWebView* view = create_web_view(spec, persistent_network_session(identifier_),
                                           page_scripts, composite_pages_);
     enable_spell_checking(webkit_web_view_get_context(view));
-    attach_bridge(view, spec.label, call_sink_, front_end_);
-    if (auto link = BridgeLink::of(view)) link->judge = call_judge_;
+    attach_bridge(view, spec.label, call_sink_, call_judge_, front_end_);
     reload_after_web_process_death(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
-    windows_[spec.label] = window;
+    windows_.add(spec.label, GtkWindowParts{window, view});
     auto* forget = new WindowEntry{this, spec.label};
     g_signal_connect_data(window, "destroy", G_CALLBACK(&GtkBackend::on_window_destroyed), forget,
                           &GtkBackend::free_window_entry, GConnectFlags{});
@@ -80,9 +81,7 @@ class GtkBackend final : public Backend {
     return {};
   }
 
-  bool has_window(std::string_view label) const override {
-    return windows_.find(std::string(label)) != windows_.end();
-  }
+  bool has_window(std::string_view label) const override { return windows_.contains(label); }
 
   ChildReaper& child_reaper() override { return reaper_; }
 
@@ -101,7 +100,7 @@ class GtkBackend final : public Backend {
   };
   static void on_window_destroyed(GtkWidget* /*window*/, gpointer data) {
     auto* entry = static_cast<WindowEntry*>(data);
-    entry->backend->windows_.erase(entry->label);
+    entry->backend->windows_.remove(entry->label);
   }
   static void free_window_entry(gpointer data, GClosure* /*closure*/) {
     delete static_cast<WindowEntry*>(data);
@@ -116,7 +115,7 @@ class GtkBackend final : public Backend {
     }
     // Activated again, by a second launch: bring the window to the front,
     // create none.
-    for (auto& [label, window] : self->windows_) gtk_window_present(window);
+    for (const auto& [label, parts] : self->windows_.entries()) gtk_window_present(parts.window);
   }
 
   bool composite_pages_;
@@ -124,11 +123,11 @@ class GtkBackend final : public Backend {
   std::optional<url::Url> front_end_;
   CallSink call_sink_;
   CallJudge call_judge_;
-  GtkShellQueries queries_;
+  GtkWindows windows_;
+  GtkShellQueries queries_{windows_};
   GObjectPtr<GtkApplication> application_;
   std::function<void()> on_ready_;
   bool ready_ = false;
-  std::map<std::string, GtkWindow*> windows_;
   GlibChildReaper reaper_;
   std::unique_ptr<DbusNotificationCenter> notifications_;
 };

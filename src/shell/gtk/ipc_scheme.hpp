@@ -7,8 +7,6 @@
 
 namespace shell::gtk {
 
-inline constexpr char ipc_scheme[] = "ipc";
-
 // Registers the scheme on `context` (once per context): as secure, so that
 // https pages may fetch it, and as CORS-enabled, so that WebKit applies the
 // CORS rules and sends the calling frame's Origin header.

@@ -9,7 +9,8 @@
 // sender in its own world, out of the page's reach.
 //
 // A message is admitted as local only when both hold, and is otherwise
-// judged as a page with no address, which no grant admits:
+// judged as a page with no address, which no grant admits (the caller rule
+// of DocumentSession::message_caller):
 //   - the main frame's committed document is one of the application's own
 //     pages (judged on commit, not on the address of a load still in
 //     flight, which a departing page could trigger itself);
@@ -23,80 +24,51 @@
 // the caller: the decoder only scans and parses (see message_decoder.hpp).
 #include "shell/gtk/script_message_bridge.hpp"
 
-#include <atomic>
 #include <string>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/message_decoder.hpp"
-#include "bridge/origin.hpp"
-#include "shell/gtk/ipc_bridge_link.hpp"
-#include "shell/gtk/ipc_main_thread.hpp"
+#include "shell/answer_once.hpp"
+#include "shell/bridge_transport.hpp"
+#include "shell/gtk/bridge_attachment.hpp"
+#include "shell/gtk/main_loop.hpp"
 
 namespace shell::gtk {
 
 namespace {
 
-using Json = nlohmann::json;
-
-// Replies with an envelope text {"ok":..,"value"|"error":..}; the page
-// script unwraps it. Same threading rules as the request transport.
-class ReplyResponder final : public Responder {
+// The message handler's half of one call's answer: an envelope text
+// {"ok":..,"value"|"error":..} that the page script unwraps.
+class ReplyAnswer final : public CallAnswer {
  public:
-  ReplyResponder(std::shared_ptr<BridgeLink> link, WebKitScriptMessageReply* reply,
-                 JSCContext* context)
-      : link_(std::move(link)),
-        reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))),
-        generation_(link_->generation) {}
-  ReplyResponder(const ReplyResponder&) = delete;
-  ReplyResponder& operator=(const ReplyResponder&) = delete;
-
-  ~ReplyResponder() override {
-    const bool answered = answered_.exchange(true);
-    post_to_main(
-        [link = link_, reply = reply_, context = context_, generation = generation_, answered] {
-          auto release = [reply, context] {
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
-          };
-          if (answered) {
-            release();
-          } else {
-            link->hold_unanswered(generation, release);
-          }
-        });
+  ReplyAnswer(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ReplyAnswer(const ReplyAnswer&) = delete;
+  ReplyAnswer& operator=(const ReplyAnswer&) = delete;
+  ~ReplyAnswer() override {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
   }
 
-  void resolve(Json value) override { send(Json{{"ok", true}, {"value", std::move(value)}}); }
-  void reject(Json error) override { send(Json{{"ok", false}, {"error", std::move(error)}}); }
+  std::string encode(bool ok, const nlohmann::json& value) const override {
+    return transport::reply_envelope(ok, value);
+  }
+  void send(bool /*ok*/, std::string text) override {
+    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
 
  private:
-  void send(Json envelope) {
-    if (answered_.exchange(true)) return;
-    std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
-    webkit_script_message_reply_ref(reply_);
-    g_object_ref(context_);
-    post_to_main([reply = reply_, context = context_, text = std::move(text)] {
-      JSCValue* value = jsc_value_new_string(context, text.c_str());
-      webkit_script_message_reply_return_value(reply, value);
-      g_object_unref(value);
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
-    });
-  }
-
-  std::shared_ptr<BridgeLink> link_;
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
-  std::uint64_t generation_;
-  std::atomic<bool> answered_{false};
 };
 
 gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
                     WebKitScriptMessageReply* reply, gpointer data) {
-  auto* view = static_cast<WebKitWebView*>(data);
-  auto link = BridgeLink::of(view);
-  if (!link || !link->sink || !jsc_value_is_string(value)) {
+  auto session = session_of(static_cast<WebKitWebView*>(data));
+  if (!session || !session->takes_calls() || !jsc_value_is_string(value)) {
     return FALSE;  // not ours: WebKit rejects the page's promise
   }
   g_autofree char* raw = jsc_value_to_string(value);
@@ -104,17 +76,12 @@ gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
   if (!decoded) {
     return FALSE;
   }
-  bridge::Call call = std::move(decoded->call);
-  const bool claimed_local =
-      link->front_end && bridge::judge_origin(decoded->claimed_origin, *link->front_end).kind ==
-                             config::OriginKind::local;
-  call.page_address =
-      link->main_frame_is_local() && claimed_local ? decoded->claimed_origin : "null";
-  call.window_label = link->window_label;
-  call.webview_label = link->webview_label;
-  link->sink(std::move(call),
-             std::make_shared<ReplyResponder>(link, reply, jsc_value_get_context(value)),
-             link->channel_sender());
+  // Held unanswered in the session: the page's promise stays unsettled
+  // until its document goes.
+  auto responder = std::make_shared<AnswerOnceResponder>(
+      &post_to_main, std::make_shared<ReplyAnswer>(reply, jsc_value_get_context(value)), session);
+  session->dispatch(session->message_call(std::move(decoded->call), decoded->claimed_origin),
+                    std::move(responder));
   return TRUE;
 }
 

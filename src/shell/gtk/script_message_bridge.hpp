@@ -8,7 +8,7 @@
 namespace shell::gtk {
 
 // Registers the handler on the web view's user content manager; the view
-// must already carry its BridgeLink.
+// must already carry its DocumentSession.
 void attach_script_message_handler(WebKitWebView* view);
 
 }  // namespace shell::gtk

@@ -204,6 +204,7 @@ VEL_WK(11.0)
 @interface WKContentWorld : NSObject
 @property(class, readonly) WKContentWorld* pageWorld;
 @property(class, readonly) WKContentWorld* defaultClientWorld;
++ (WKContentWorld*)worldWithName:(NSString*)name;
 @end
 
 typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
@@ -216,6 +217,10 @@ VEL_WK(10.10)
 - (instancetype)initWithSource:(NSString*)source
                  injectionTime:(WKUserScriptInjectionTime)injectionTime
               forMainFrameOnly:(BOOL)forMainFrameOnly;
+- (instancetype)initWithSource:(NSString*)source
+                 injectionTime:(WKUserScriptInjectionTime)injectionTime
+              forMainFrameOnly:(BOOL)forMainFrameOnly
+                inContentWorld:(WKContentWorld*)contentWorld VEL_WK(11.0);
 @property(readonly, copy) NSString* source;
 @property(readonly) WKUserScriptInjectionTime injectionTime;
 @property(readonly, getter=isForMainFrameOnly) BOOL forMainFrameOnly;

@@ -1,4 +1,4 @@
-#include "shell/gtk/ipc_main_thread.hpp"
+#include "shell/gtk/main_loop.hpp"
 
 #include <glib.h>
 

@@ -1,0 +1,59 @@
+#include "shell/gtk/bridge_attachment.hpp"
+
+#include "shell/gtk/ipc_scheme.hpp"
+#include "shell/gtk/main_loop.hpp"
+#include "shell/gtk/script_message_bridge.hpp"
+
+namespace shell::gtk {
+
+namespace {
+
+constexpr char session_key[] = "veltrano-bridge-session";
+
+void forget_view(gpointer data) {
+  auto* session = static_cast<std::shared_ptr<DocumentSession>*>(data);
+  (*session)->closed();
+  delete session;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer /*data*/) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto session = session_of(view);
+  if (!session) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  session->committed(uri != nullptr ? uri : "");
+}
+
+}  // namespace
+
+std::shared_ptr<DocumentSession> session_of(WebKitWebView* view) {
+  auto* session = static_cast<std::shared_ptr<DocumentSession>*>(
+      g_object_get_data(G_OBJECT(view), session_key));
+  return session != nullptr ? *session : nullptr;
+}
+
+void attach_bridge(WebKitWebView* view, std::string window_label, CallSink sink, CallJudge judge,
+                   std::optional<url::Url> front_end) {
+  // The session forgets the script runner when the web view goes, so the
+  // bare pointer is never used past the web view's life.
+  auto session = DocumentSession::create({
+      .window_label = std::move(window_label),
+      .front_end = std::move(front_end),
+      .sink = std::move(sink),
+      .judge = std::move(judge),
+      .post_to_main = &post_to_main,
+      .run_script =
+          [view](const std::string& script) {
+            webkit_web_view_evaluate_javascript(view, script.c_str(),
+                                                static_cast<gssize>(script.size()), nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
+          },
+  });
+  g_object_set_data_full(G_OBJECT(view), session_key,
+                         new std::shared_ptr<DocumentSession>(std::move(session)), &forget_view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
+  register_ipc_scheme(webkit_web_view_get_context(view));
+  attach_script_message_handler(view);
+}
+
+}  // namespace shell::gtk
