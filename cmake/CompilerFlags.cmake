@@ -1,8 +1,12 @@
 # Warnings for our own code; -Werror in CI (VELTRANO_WERROR).
+# Sign conversions are warned in the libraries of src/ (a target that sets
+# VEL_SIGN_CONVERSION, as vel_library does), which gcc finds clean. Tests,
+# benchmarks and tools are not yet counted, so they keep them off; the -Wno
+# is explicit because clang's -Wconversion would turn them on.
 add_library(vel_warnings INTERFACE)
 target_compile_options(vel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
-  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
-  -Wconversion -Wsign-conversion -Wno-sign-conversion)
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion
+  $<IF:$<BOOL:$<TARGET_PROPERTY:VEL_SIGN_CONVERSION>>,-Wsign-conversion,-Wno-sign-conversion>)
 if(VELTRANO_WERROR)
   target_compile_options(vel_warnings INTERFACE -Werror)
 endif()
@@ -19,11 +23,3 @@ if(VELTRANO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
-
-# Helper: a static library of ours, rooted at src/ for includes.
-function(vel_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE vel_warnings ${ARG_LIBS})
-endfunction()

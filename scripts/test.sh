@@ -7,6 +7,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --tests
 
+echo "== include layers (no include points up a layer or into a backend)"
+/usr/bin/python3 -m pytest -q tests/tools
+/usr/bin/python3 tools/check-include-layers.py
+
 echo "== unit and end-to-end tests (warnings as errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci
