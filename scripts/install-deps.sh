@@ -15,7 +15,7 @@ test_packages=(
   ca-certificates weston libglib2.0-bin at-spi2-core python3-pyatspi lintian debootstrap
   clang-14 libc++-14-dev libc++abi-14-dev libgnustep-gui-dev libgnustep-base-dev
   libblocksruntime-dev libplist-utils icnsutils
-  openbox hunspell-en-us gdb
+  openbox hunspell-en-us gdb clang-tidy-14
 )
 
 packages=("${build_packages[@]}")

@@ -16,6 +16,9 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci -LE e2e --output-on-failure
 
+echo "== clang-tidy over the platform-free core (.clang-tidy)"
+tools/clang-tidy-core.sh build/ci
+
 echo "== installation and the Debian package"
 VELTRANO_BUILD_DIR="$PWD/build/ci" /usr/bin/python3 -m pytest -q tests/packaging
 
