@@ -17,7 +17,7 @@ namespace app {
 
 namespace {
 
-constexpr std::size_t config_thread_stack = 8 * 1024 * 1024;
+constexpr std::size_t config_thread_stack = std::size_t{8} * 1024 * 1024;
 
 struct ConfigJob {
   std::optional<support::expected<config::Configuration, config::ConfigError>> result;
@@ -42,7 +42,7 @@ config::Configuration build_configuration_on_worker() {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, config_thread_stack);
-  pthread_t thread;
+  pthread_t thread{};
   int rc = pthread_create(&thread, &attributes, &build_config, &job);
   pthread_attr_destroy(&attributes);
   if (rc != 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <compare>
 #include <system_error>
 
 #include "semver/messages.hpp"
@@ -98,16 +99,17 @@ std::string Version::to_string() const {
 }
 
 std::weak_ordering operator<=>(const Version& a, const Version& b) {
-  if (const auto c = a.major <=> b.major; c != 0) return c;
-  if (const auto c = a.minor <=> b.minor; c != 0) return c;
-  if (const auto c = a.patch <=> b.patch; c != 0) return c;
+  if (const auto c = a.major <=> b.major; std::is_neq(c)) return c;
+  if (const auto c = a.minor <=> b.minor; std::is_neq(c)) return c;
+  if (const auto c = a.patch <=> b.patch; std::is_neq(c)) return c;
   // A pre-release comes before the release it leads up to.
   if (a.pre_release.empty() || b.pre_release.empty()) {
     return a.pre_release.empty() <=> b.pre_release.empty();
   }
   const auto n = std::min(a.pre_release.size(), b.pre_release.size());
   for (std::size_t i = 0; i < n; ++i) {
-    if (const auto c = compare_identifier(a.pre_release[i], b.pre_release[i]); c != 0) return c;
+    if (const auto c = compare_identifier(a.pre_release[i], b.pre_release[i]); std::is_neq(c))
+      return c;
   }
   return a.pre_release.size() <=> b.pre_release.size();
 }

@@ -254,14 +254,15 @@ GeneratedRegex generate_regular_expression(const PartList& parts, const PatternO
     const std::string prefix = escape_regexp_string(part.prefix);
     const std::string suffix = escape_regexp_string(part.suffix);
     if (!repeating) {
-      r += "(?:" + prefix + "(" + value + ")" + suffix + ")";
+      r.append("(?:").append(prefix).append("(").append(value).append(")").append(suffix).append(
+          ")");
       r += modifier_text(part.modifier);
       continue;
     }
     // A repeated group with a prefix or suffix: the first repetition has no
     // prefix and the last no suffix; the ones between carry both.
-    r += "(?:" + prefix + "((?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" +
-         suffix + ")";
+    r.append("(?:").append(prefix).append("((?:").append(value).append(")(?:").append(suffix);
+    r.append(prefix).append("(?:").append(value).append("))*)").append(suffix).append(")");
     if (part.modifier == PartModifier::zero_or_more) r += "?";
   }
   r += "$";

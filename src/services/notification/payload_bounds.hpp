@@ -16,7 +16,7 @@ namespace services::notification {
 // Sizes in bytes of UTF-8; a longer text is cut at the last whole character
 // that fits. Far above what any notification server shows.
 inline constexpr std::size_t max_title_bytes = 1024;
-inline constexpr std::size_t max_body_bytes = 16 * 1024;
+inline constexpr std::size_t max_body_bytes = std::size_t{16} * 1024;
 inline constexpr std::size_t max_button_label_bytes = 256;
 // Buttons beyond this many are left off, in list order.
 inline constexpr std::size_t max_buttons = 16;

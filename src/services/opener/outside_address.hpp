@@ -15,7 +15,7 @@ namespace services::opener {
 // Far below the argument size limit of any system (Linux refuses a single
 // argument above 128 KiB), yet far above any address a person follows: a
 // longer text is dropped rather than failing in the spawn.
-inline constexpr std::size_t kMaxOutsideAddressBytes = 32 * 1024;
+inline constexpr std::size_t kMaxOutsideAddressBytes = std::size_t{32} * 1024;
 
 // The serialisation of `text` parsed as an absolute address, when its scheme
 // is one of `schemes` (lower case, without the colon) and both the text and
