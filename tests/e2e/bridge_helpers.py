@@ -99,11 +99,6 @@ def raw_message_js(command: str, key, origin: str, args=None) -> str:
 _KEY_IN_SCRIPT = re.compile(rb'const bridgeKey = "([0-9a-zA-Z.\-:+=^!/*?&<>()\[\]{}@%$#]{20})";')
 
 
-_READ_PIECE = 64 * 1024 * 1024
-_OVERLAP = 256
-_MAX_MAPPING_READ = 16 * 1024 * 1024 * 1024
-
-
 def bridge_key_of(pid: int) -> str:
     """This run's key, read from the prepared bridge script in the
     application's memory."""
@@ -114,20 +109,14 @@ def bridge_key_of(pid: int) -> str:
             if "rw" not in fields[1] or (len(fields) > 5 and fields[5].startswith("/")):
                 continue
             start, end = (int(x, 16) for x in fields[0].split("-"))
-            # AddressSanitizer's allocator keeps the heap in mappings of
-            # gigabytes that are mostly never touched: read in pieces, each
-            # overlapping the last by more than a match is long.
-            end = min(end, start + _MAX_MAPPING_READ)
-            position = start
-            while position < end:
-                size = min(_READ_PIECE, end - position)
-                try:
-                    mem.seek(position)
-                    chunk = mem.read(size + _OVERLAP)
-                except (OSError, ValueError, OverflowError):
-                    break
-                found.update(m.group(1).decode() for m in _KEY_IN_SCRIPT.finditer(chunk))
-                position += size
+            if end - start > 512 * 1024 * 1024:
+                continue
+            try:
+                mem.seek(start)
+                chunk = mem.read(end - start)
+            except (OSError, ValueError, OverflowError):
+                continue
+            found.update(m.group(1).decode() for m in _KEY_IN_SCRIPT.finditer(chunk))
     if len(found) != 1:
         raise AssertionError(f"expected one bridge key in memory, found {len(found)}")
     return found.pop()
