@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests (warnings as errors),
 # the same unit tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-# and the end-to-end tests in the real web view under Xvfb.
+# the end-to-end tests in the real web view under Xvfb, and the page-facing
+# end-to-end tests again against the whole application under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,3 +45,6 @@ echo "== unit tests under ASan + UBSan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ASAN_OPTIONS=detect_leaks=1 ctest --preset asan --output-on-failure
+
+echo "== the whole application under ASan + UBSan: page-facing end-to-end tests"
+scripts/test-sanitized-app.sh
