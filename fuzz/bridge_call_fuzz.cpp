@@ -27,7 +27,6 @@ namespace {
 using fuzz::run_key;
 using fuzz::split;
 using World = fuzz::ServiceWorld;
-using fuzz::CountingResponder;
 
 World& world() {
   static World w;
@@ -70,19 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto& admitted = std::get<bridge::Admitted>(verdict);
   // Only identifiers of the rules get this far.
   if (!w.configuration.access_rules.allowed.contains(call.identifier)) __builtin_trap();
-  for (auto& service : w.services) {
-    if (service->name() != admitted.service) continue;
-    auto responder = std::make_shared<CountingResponder>();
-    shell::Invocation invocation{.service = admitted.service,
-                                 .command = admitted.command,
-                                 .arguments = call.arguments,
-                                 .window_label = call.window_label,
-                                 .webview_label = call.webview_label,
-                                 .responder = responder,
-                                 .send_to_channel = [](std::uint32_t, nlohmann::json) {},
-                                 .grants = admitted.grants};
-    const bool handled = service->handle(invocation);
-    if (handled != (responder->answers == 1)) __builtin_trap();
-  }
+  w.run_admitted(admitted, call);
   return 0;
 }

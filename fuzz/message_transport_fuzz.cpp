@@ -32,7 +32,6 @@ namespace {
 using fuzz::run_key;
 using fuzz::split;
 using World = fuzz::ServiceWorld;
-using fuzz::CountingResponder;
 
 World& world() {
   static World w;
@@ -92,19 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::holds_alternative<bridge::Refused>(verdict)) return 0;
   auto& admitted = std::get<bridge::Admitted>(verdict);
   if (call.arguments_fault) __builtin_trap();
-  for (auto& service : w.services) {
-    if (service->name() != admitted.service) continue;
-    auto responder = std::make_shared<CountingResponder>();
-    shell::Invocation invocation{.service = admitted.service,
-                                 .command = admitted.command,
-                                 .arguments = call.arguments,
-                                 .window_label = call.window_label,
-                                 .webview_label = call.webview_label,
-                                 .responder = responder,
-                                 .send_to_channel = [](std::uint32_t, nlohmann::json) {},
-                                 .grants = admitted.grants};
-    const bool handled = service->handle(invocation);
-    if (handled != (responder->answers == 1)) __builtin_trap();
-  }
+  w.run_admitted(admitted, call);
   return 0;
 }

@@ -2,6 +2,7 @@
 // window questions at once about one window "main".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,25 @@ struct ServiceWorld : GateWorld {
   InlineQueries queries;
   std::vector<std::unique_ptr<shell::Service>> services =
       shell::builtin::make_builtin_services(&queries);
+
+  // Hands an admitted call to the service it names; a service that takes a
+  // command must answer it exactly once.
+  void run_admitted(const bridge::Admitted& admitted, const bridge::Call& call) {
+    for (auto& service : services) {
+      if (service->name() != admitted.service) continue;
+      auto responder = std::make_shared<CountingResponder>();
+      shell::Invocation invocation{.service = admitted.service,
+                                   .command = admitted.command,
+                                   .arguments = call.arguments,
+                                   .window_label = call.window_label,
+                                   .webview_label = call.webview_label,
+                                   .responder = responder,
+                                   .send_to_channel = [](std::uint32_t, nlohmann::json) {},
+                                   .grants = admitted.grants};
+      const bool handled = service->handle(invocation);
+      if (handled != (responder->answers == 1)) __builtin_trap();
+    }
+  }
 };
 
 }  // namespace fuzz
