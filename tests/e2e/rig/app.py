@@ -55,7 +55,6 @@ class App:
         self.pid = self.process.pid  # unshare and sh exec: this is the program itself
         self._seen_helpers: set[int] = set()
         self._window: Optional[int] = None
-        self.close_requests = 0
 
     # -- process ----------------------------------------------------------
     def running(self) -> bool:
@@ -158,37 +157,17 @@ class App:
 
     def close(self, grace: float = 10):
         """Close the window as a window manager does for the close button,
-        and wait for it to go. Rarely (seen with the bare reference program
-        too) the first request goes unanswered under heavy load; it is sent
-        once more after `grace` seconds, noted in `close_requests`."""
+        and wait for it to go. A window still shown after `grace` seconds
+        has its program's stacks recorded; the caller's own wait for the
+        exit decides the test."""
         window = self.window()
         x11.request_close(self.display, window)
-        self.close_requests = 1
         gone = lambda: not self.running() or window not in self.windows()  # noqa: E731
         try:
             wait_until(gone, grace, "the window to close")
         except TimeoutError:
-            print(f"warning: {self.argv[0]} ignored WM_DELETE_WINDOW for {grace}s; sending it again")
-            self.close_requests = 2
-            x11.request_close(self.display, window)
-            try:
-                wait_until(gone, grace, "the window to close")
-            except TimeoutError:
-                # Seen once in a hundred closes, with the bare reference
-                # program too: give the window the input focus, as a window
-                # manager would have, and ask a third time.
-                print(f"warning: {self.argv[0]} ignored WM_DELETE_WINDOW twice; focusing it and "
-                      "sending it once more")
-                self.close_requests = 3
-                try:
-                    xdotool("windowfocus", "--sync", str(window), display=self.display, timeout=10)
-                except (RuntimeError, subprocess.TimeoutExpired):
-                    pass
-                x11.request_close(self.display, window)
-                try:
-                    wait_until(gone, grace, "the window to close")
-                except TimeoutError:
-                    self.record_stacks()  # the caller's own wait decides the test
+            print(f"warning: {self.argv[0]} ignored WM_DELETE_WINDOW for {grace}s")
+            self.record_stacks()
 
     def record_stacks(self) -> Optional[pathlib.Path]:
         """Every thread's stack of the program, next to its logs: what a

@@ -15,7 +15,12 @@ def request_close(display_name: str, window_id: int) -> None:
         event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
+        # A round trip before the connection closes: the X server drops the
+        # requests of a closing connection that it has not yet processed
+        # (Xlib's XCloseDisplay syncs for that reason; python-xlib's close
+        # does not). With a mere flush, about one close request in ten was
+        # lost on a busy machine and the window looked as if it ignored it.
+        d.sync()
     finally:
         d.close()
 
