@@ -8,11 +8,14 @@
 //
 // Input layout: byte 0 picks the form; the rest is split at NUL bytes into
 // identifier, key choice, arguments. Form bit 0: the rest is the raw
-// message itself. Bit 1: the run's key (else the page's text). Bits 2-7:
-// the arguments text is repeated that many times squared, so that deep
-// nesting and large texts are reached from short inputs.
+// message itself. Bit 1: the run's key (else the page's text). Bits 2-7,
+// a value v: the arguments text is repeated v + 1 times below 56, and
+// 2^(v-50) times (64 to 8,192) from 56 on, so that deep nesting and texts
+// beyond the size bound are reached from short inputs while most runs stay
+// small and fast (the large ones set the pace of a run).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,19 +41,36 @@ World& world() {
   return w;
 }
 
+std::string json_text(std::string_view text) {
+  return nlohmann::json(std::string(text))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The message is put together by hand: a large one is the arguments text
+// escaped once and copied many times, which keeps the cost of a run in the
+// decoder under test rather than in building its input.
 std::string message_from_parts(std::uint8_t form, std::string_view rest) {
   auto parts = split(rest, 3);
-  std::string args;
-  const std::size_t times = static_cast<std::size_t>(form >> 2) * (form >> 2) + 1;
-  for (std::size_t i = 0; i < times; ++i) args += parts[2];
+  const std::size_t v = form >> 2;
+  const std::size_t times = v < 56 ? v + 1 : std::size_t{1} << (v - 50);
   const bool right_key = (form & 2) != 0;
   std::string key = right_key ? run_key : std::string(parts[1].substr(0, 20));
   if (!right_key && key == run_key) key += "!";
-  return nlohmann::json{{"cmd", std::string(parts[0])},
-                        {"origin", "https://app.veltrano.ai"},
-                        {"key", key},
-                        {"args", args}}
-      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string head = "{\"cmd\":" + json_text(parts[0]) +
+                           ",\"origin\":\"https://app.veltrano.ai\",\"key\":" + json_text(key) +
+                           ",\"args\":\"";
+  const std::string quoted = json_text(parts[2]);
+  const std::string_view piece = std::string_view(quoted).substr(1, quoted.size() - 2);
+  constexpr std::string_view tail = "\"}";
+  std::string message(head.size() + piece.size() * times + tail.size(), '\0');
+  char* at = message.data();
+  std::memcpy(at, head.data(), head.size());
+  at += head.size();
+  for (std::size_t i = 0; i < times; ++i, at += piece.size()) {
+    std::memcpy(at, piece.data(), piece.size());
+  }
+  std::memcpy(at, tail.data(), tail.size());
+  return message;
 }
 
 }  // namespace
