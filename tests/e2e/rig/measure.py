@@ -52,9 +52,12 @@ def measure_launch(session: Session, argv: Sequence[str], timeout: float = 90) -
 
 
 @contextlib.contextmanager
-def standalone_world() -> Iterator[Callable[[], Session]]:
+def standalone_world(one_at_a_time: bool = True) -> Iterator[Callable[[], Session]]:
     """The rig without pytest: CA, web world, proxy and X server for the
-    duration of the block; each call of the factory gives a fresh session."""
+    duration of the block; each call of the factory gives a fresh session.
+    One at a time (the default), a new session first ends the previous one
+    and clears the web world; otherwise sessions run side by side, each
+    program on a host of its own."""
     root = pathlib.Path(tempfile.mkdtemp(prefix="vel-measure-"))
     pki = make_pki(root / "pki")
     world = WebWorld(SITES, pki.server_cert, pki.server_key).start()
@@ -63,10 +66,11 @@ def standalone_world() -> Iterator[Callable[[], Session]]:
     sessions: list[Session] = []
 
     def new_session() -> Session:
-        if sessions:
-            sessions[-1].close()  # nothing of the previous launch runs on
-        world.reset()
-        proxy.reset()
+        if one_at_a_time:
+            if sessions:
+                sessions[-1].close()  # nothing of the previous launch runs on
+            world.reset()
+            proxy.reset()
         session = Session(root / f"session-{len(sessions) + 1}", xserver.display, world, proxy,
                           pki, None, None)
         sessions.append(session)
