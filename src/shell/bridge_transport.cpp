@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "bridge/bridge_script.hpp"
+#include "shell/messages.hpp"
 
 namespace shell::transport {
 
@@ -21,8 +22,7 @@ std::optional<DirectAnswer> answer_without_call(const bridge::RequestOutcome& ou
     return DirectAnswer{status_no_content, ""};
   }
   if (std::holds_alternative<bridge::request::WrongMethod>(outcome)) {
-    return DirectAnswer{status_wrong_method,
-                        answer_body("the bridge takes POST requests from its web views")};
+    return DirectAnswer{status_wrong_method, answer_body(messages::wrong_method)};
   }
   // Finished at once with the status that the page script never settles:
   // nothing of the call is held until the document goes, and a frame
