@@ -5,7 +5,10 @@ import subprocess
 import time
 
 import pytest
+from Xlib import X
+from Xlib.display import Display as Xdisplay
 
+from rig import x11
 from rig.certs import SYSTEM_BUNDLE
 from rig.hosts import APP_HOST, APP_URL
 from rig.waiting import wait_until
@@ -122,3 +125,33 @@ def test_recording_opener_can_keep_xdg_open_waiting(rig):
     assert done.returncode == 0, done.stderr
     assert time.monotonic() - started >= 2.0
     assert rig.opener.opened() == ["https://slow.example/"]
+
+
+def test_every_close_request_reaches_its_window(xserver):
+    # The rig asks windows to close from a connection it opens for the
+    # purpose and closes at once; the X server drops what such a connection
+    # sent but it had not yet processed, unless the sender waits for it. A
+    # plain client counts what arrives: with a mere flush about one request
+    # in a hundred (idle) to one in ten (busy) was lost.
+    receiver = Xdisplay(xserver.display)
+    try:
+        screen = receiver.screen()
+        window = screen.root.create_window(0, 0, 10, 10, 0, screen.root_depth)
+        receiver.sync()
+        sent = 500
+        for _ in range(sent):
+            x11.request_close(xserver.display, window.id)
+        arrived = 0
+
+        def all_arrived():
+            nonlocal arrived
+            while receiver.pending_events():
+                if receiver.next_event().type == X.ClientMessage:
+                    arrived += 1
+            return arrived == sent
+        try:
+            wait_until(all_arrived, 10, "every close request to arrive")
+        except TimeoutError:
+            pytest.fail(f"{sent - arrived} of {sent} close requests were lost")
+    finally:
+        receiver.close()
