@@ -11,31 +11,22 @@ namespace shell::gtk {
 
 namespace {
 
-// WebKit frees caches and collects garbage once a process passes a share of
-// its memory limit, by default the machine's memory up to 3 GiB: a page that
-// keeps rebuilding its DOM grows the web process past 1.5 GiB before that.
-// These limits keep a long session near its working set.
+// WebKit frees caches and collects garbage once a web process passes a share
+// of its memory limit, by default the machine's memory up to 3 GiB: a page
+// that keeps rebuilding its DOM grows the web process past 1.5 GiB before
+// that. This limit keeps a long session near its working set. The network
+// process gets none: it stays flat over a long session either way, and a
+// limit gives it a periodic memory check and release that costs CPU while
+// the window sits idle.
 constexpr unsigned web_memory_limit_mb = 256;
-constexpr unsigned network_memory_limit_mb = 128;
-
-template <typename Apply>
-void limit_memory(Apply apply, unsigned limit_mb) {
-  g_autoptr(WebKitMemoryPressureSettings) settings = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_memory_limit(settings, limit_mb);
-  apply(settings);
-}
 
 // One web context for the process, with the web processes' memory limit.
 WebKitWebContext* limited_web_context() {
   static WebKitWebContext* context = [] {
-    WebKitWebContext* c = nullptr;
-    limit_memory(
-        [&c](WebKitMemoryPressureSettings* s) {
-          c = WEBKIT_WEB_CONTEXT(
-              g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", s, nullptr));
-        },
-        web_memory_limit_mb);
-    return c;
+    g_autoptr(WebKitMemoryPressureSettings) settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, web_memory_limit_mb);
+    return WEBKIT_WEB_CONTEXT(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
   }();
   return context;
 }
@@ -47,7 +38,6 @@ WebKitNetworkSession* persistent_network_session(std::string_view identifier) {
     const std::string id(identifier);
     g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
     g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
-    limit_memory(&webkit_network_session_set_memory_pressure_settings, network_memory_limit_mb);
     WebKitNetworkSession* s = webkit_network_session_new(data_dir, cache_dir);
     // Without this, WebKitGTK keeps cookies in memory only and the user
     // would have to sign in again at every start.
