@@ -24,8 +24,12 @@ def env() -> dict:
     logs.mkdir(parents=True, exist_ok=True)
     return {
         # A report ends the program at once and leaves a file <name>.<pid>.
+        # The full unwinder on malloc: a leak allocated in a module that is
+        # unloaded before exit (Mesa's driver) shows no frame a suppression
+        # can name under the fast one, which stops at that module.
         "ASAN_OPTIONS": f"halt_on_error=1:detect_leaks=1:log_path={logs}/asan"
-                        ":detect_stack_use_after_return=0:strict_string_checks=1",
+                        ":detect_stack_use_after_return=0:strict_string_checks=1"
+                        ":fast_unwind_on_malloc=0",
         "UBSAN_OPTIONS": f"halt_on_error=1:print_stacktrace=1:log_path={logs}/ubsan",
         "LSAN_OPTIONS": f"suppressions={SUPPRESSIONS}:print_suppressions=0",
     }
