@@ -7,6 +7,8 @@ import os
 import pathlib
 import time
 
+import pytest
+
 from rig.hosts import APP_HOST
 from rig.waiting import wait_until
 
@@ -96,6 +98,22 @@ def test_only_listed_addresses_leave_in_their_parsed_form(rig, product):
     assert_page_stayed(rig, load)
     assert rig.world.requests_to("outside.example") == []
     assert app.stderr().strip() == "", "dropped without a trace"
+
+
+# The program sets drawing defaults for itself and WebKit's helpers on a
+# machine without a GPU; the browser it opens an address in gets the
+# environment the user started the program with.
+@pytest.mark.parametrize("user, expected", [
+    ({}, {}),
+    ({"GSK_RENDERER": "ngl", "GDK_DEBUG": "misc"}, {"GSK_RENDERER": "ngl", "GDK_DEBUG": "misc"}),
+], ids=["program-defaults", "user-choices"])
+def test_the_opened_program_gets_the_users_environment(rig, product, user, expected):
+    app = rig.launch_product(**user)
+    rig.world.wait_for_beacon(event="load", host=APP_HOST, timeout=90)
+    page(rig, "location.href = 'veltrano-open:' + "
+              "encodeURIComponent('https://outside.example/environment'); null")
+    assert rig.opener.wait_opened(1) == ["https://outside.example/environment"]
+    assert rig.opener.starts()[0]["env"] == expected
 
 
 # A thousand frames, each routing an address of its own. Each frame costs

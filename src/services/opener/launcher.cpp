@@ -5,9 +5,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/own_environment.hpp"
 
 namespace services::opener {
 namespace {
@@ -90,9 +91,15 @@ support::expected<pid_t, std::string> start_process(const CommandLine& command_l
   }
   argv.push_back(nullptr);
 
+  const std::vector<std::string> environment = support::user_environment();
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+
   pid_t pid = 0;
   const int error_number = posix_spawn(&pid, command_line.front().c_str(), setup.actions(),
-                                       setup.attributes(), argv.data(), environ);
+                                       setup.attributes(), argv.data(), envp.data());
   if (error_number != 0) return support::unexpected(system_error_text(error_number));
   return pid;
 }

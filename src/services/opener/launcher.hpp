@@ -1,5 +1,6 @@
 // Starting the opener program: no shell, standard streams on the null
-// device, environment and working directory inherited.
+// device, working directory inherited, and the environment the user started
+// the program with (without the variables it set for itself).
 #pragma once
 
 #include <sys/types.h>

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+
+#include "support/own_environment.hpp"
 
 extern char** environ;
 
@@ -121,11 +124,15 @@ RendererFacts probe_renderer_facts() {
 
 RendererChoice apply_renderer_defaults() {
   RendererChoice choice = choose_renderer(probe_renderer_facts());
+  std::vector<std::string> own;
   for (const VariableDefault& d : choice.defaults) {
     const std::string name(d.name);
     const std::string value(d.value);
     setenv(name.c_str(), value.c_str(), 0);
+    own.push_back(name);
   }
+  // For this program and WebKit's helpers only, not for what it opens.
+  support::mark_own_variables(std::move(own));
   return choice;
 }
 

@@ -26,7 +26,8 @@ RendererFacts probe_renderer_facts();
 // Probes, chooses and sets the chosen defaults in the environment, without
 // replacing any variable already set, and gives the choice for the backend.
 // Call it first thing in main(), while the process has one thread: the web
-// processes inherit the environment.
+// processes inherit the environment. The variables it sets are marked as
+// the program's own, which programs opened for the user do not get.
 RendererChoice apply_renderer_defaults();
 
 }  // namespace shell::gtk

@@ -34,7 +34,10 @@ except FileNotFoundError:
     pass
 with open(os.path.join(here, "opened.jsonl"), "a") as f:
     fcntl.flock(f, fcntl.LOCK_EX)
-    f.write(json.dumps({"argv": sys.argv[1:], "pid": os.getpid(), "time": time.time()}) + "\\n")
+    # The toolkit's drawing variables, which say whose environment it got.
+    env = {k: v for k, v in os.environ.items() if k.startswith(("GSK_", "GDK_", "WEBKIT_"))}
+    f.write(json.dumps({"argv": sys.argv[1:], "pid": os.getpid(), "time": time.time(),
+                        "env": env}) + "\\n")
 """
 
 
