@@ -26,8 +26,10 @@ BENCHMARK(bench_read_gl_renderer)
     ->Name("bench_read_gl_renderer/later");
 
 void bench_choose(benchmark::State& state) {
-  const shell::RendererFacts facts{
-      1, "llvmpipe (LLVM 15.0.6, 256 bits)", {"HOME=/root", "LANG=C.UTF-8", "GSK_RENDERER=gl"}};
+  const shell::RendererFacts facts{1,
+                                   "llvmpipe (LLVM 15.0.6, 256 bits)",
+                                   {"HOME=/root", "LANG=C.UTF-8", "GSK_RENDERER=gl"},
+                                   shell::VariableDefault{"GDK_DEBUG", "gl-disable"}};
   for (auto _ : state) benchmark::DoNotOptimize(shell::choose_renderer(facts));
 }
 BENCHMARK(bench_choose);

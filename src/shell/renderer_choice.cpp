@@ -73,12 +73,25 @@ RendererChoice choose_renderer(const RendererFacts& facts) {
     return std::ranges::any_of(facts.environment,
                                [&matches](std::string_view e) { return matches(name_of(e)); });
   };
-  if (!user_set([](std::string_view n) { return n == "GSK_RENDERER"; })) {
-    choice.defaults.push_back({"GSK_RENDERER", "cairo"});
-  }
+  const bool toolkit_on_cpu = !user_set([](std::string_view n) { return n == "GSK_RENDERER"; });
+  if (toolkit_on_cpu) choice.defaults.push_back({"GSK_RENDERER", "cairo"});
   if (!user_set(is_webkit_rendering_variable)) {
     choice.composite_pages = false;
     choice.defaults.push_back({"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"});
+  }
+  // With both drawing on the CPU nothing in the window needs the toolkit's
+  // GL, yet GTK loads and starts the GL driver when its display opens (for
+  // the window's visual), in every process that opens one: ~150 ms of each
+  // start here, on the way to the first frame. WebKit's DMA-BUF renderer
+  // would show its buffers through that GL: it goes too, else WebKit starts
+  // GL in the UI process to probe for it, then finds GTK's GL off and warns
+  // on every start. Pages get the shared-memory path they get anyway without
+  // compositing; WebKit still starts its own GL where a page needs it (WebGL).
+  const auto& gl_off = facts.toolkit_gl_off;
+  if (toolkit_on_cpu && !choice.composite_pages && gl_off &&
+      !user_set([&gl_off](std::string_view n) { return n == gl_off->name; })) {
+    choice.defaults.push_back(*gl_off);
+    choice.defaults.push_back({"WEBKIT_DISABLE_DMABUF_RENDERER", "1"});
   }
   return choice;
 }

@@ -11,6 +11,12 @@
 
 namespace shell {
 
+struct VariableDefault {
+  std::string_view name;
+  std::string_view value;
+  friend bool operator==(const VariableDefault&, const VariableDefault&) = default;
+};
+
 // What the machine and the user's environment say, as gathered by the
 // platform's probe.
 struct RendererFacts {
@@ -22,12 +28,9 @@ struct RendererFacts {
   // The caller's environment, "NAME=value" entries; only the toolkit's own
   // rendering variables are looked at.
   std::vector<std::string_view> environment;
-};
-
-struct VariableDefault {
-  std::string_view name;
-  std::string_view value;
-  friend bool operator==(const VariableDefault&, const VariableDefault&) = default;
+  // The variable and value that keep this version of the toolkit from
+  // starting GL when its display opens; nothing where it has none.
+  std::optional<VariableDefault> toolkit_gl_off;
 };
 
 struct RendererChoice {

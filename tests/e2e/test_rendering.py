@@ -56,13 +56,23 @@ def window_pixel(app, x: int, y: int) -> tuple:
     return tuple(shot[:3])
 
 
+# GTK's GL (GDK_DEBUG on this GTK) and WebKit's DMA-BUF renderer are
+# switched off only when nothing of the user's may draw with them.
+OFF = {"GDK_DEBUG": "gl-disable", "WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
+ON = {"GDK_DEBUG": None, "WEBKIT_DISABLE_DMABUF_RENDERER": None}
+
+
 @pytest.mark.parametrize("user, expected, composited", [
-    ({}, {"GSK_RENDERER": "cairo", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1"}, False),
-    ({"GSK_RENDERER": "gl"}, {"GSK_RENDERER": "gl", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1"}, False),
+    ({}, {"GSK_RENDERER": "cairo", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1", **OFF}, False),
+    ({"GSK_RENDERER": "gl"},
+     {"GSK_RENDERER": "gl", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1", **ON}, False),
     # The user picked WebKit's rendering: compositing and WebKit's variables stay as they are.
     ({"WEBKIT_SKIA_ENABLE_CPU_RENDERING": "0"},
-     {"GSK_RENDERER": "cairo", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "0"}, True),
-], ids=["machine-defaults", "user-gsk-renderer", "user-webkit-choice"])
+     {"GSK_RENDERER": "cairo", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "0", **ON}, True),
+    ({"GDK_DEBUG": "misc"},
+     {"GSK_RENDERER": "cairo", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1", "GDK_DEBUG": "misc",
+      "WEBKIT_DISABLE_DMABUF_RENDERER": None}, False),
+], ids=["machine-defaults", "user-gsk-renderer", "user-webkit-choice", "user-gdk-debug"])
 def test_cpu_renderers_unless_the_user_chose(rig, product, user, expected, composited):
     app = rig.launch_product(**user)
     load(rig)

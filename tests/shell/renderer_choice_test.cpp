@@ -107,11 +107,56 @@ TEST(RendererChoice, FollowsTheMachineAndLeavesTheUsersChoiceAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const shell::RendererChoice choice =
-        shell::choose_renderer({c.render_nodes, c.gl_renderer, c.environment});
+        shell::choose_renderer({c.render_nodes, c.gl_renderer, c.environment, std::nullopt});
     EXPECT_EQ(choice.software_machine, c.software_machine);
     EXPECT_EQ(choice.defaults, c.defaults);
     EXPECT_EQ(choice.composite_pages, c.composite_pages);
   }
+}
+
+// The toolkit's GL, and with it WebKit's DMA-BUF renderer, is switched off
+// only where both GTK and WebKit were put on the CPU by the program: a
+// renderer or WebKit switch of the user's may need them.
+TEST(RendererChoice, SwitchesTheToolkitsGlOffOnlyWhereNothingDrawsWithIt) {
+  const VariableDefault gl_off{"GDK_DEBUG", "gl-disable"};
+  const VariableDefault no_dmabuf{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"};
+  struct GlCase {
+    const char* what;
+    int render_nodes;
+    std::optional<std::string> gl_renderer;
+    std::vector<std::string_view> environment;
+    std::vector<VariableDefault> defaults;
+  };
+  const std::vector<GlCase> cases = {
+      {"no render node", 0, std::nullopt, {}, {cairo, cpu, gl_off, no_dmabuf}},
+      {"llvmpipe on a node",
+       1,
+       "llvmpipe (LLVM 15.0.6, 256 bits)",
+       {},
+       {cairo, cpu, gl_off, no_dmabuf}},
+      {"a GPU keeps its GL", 1, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", {}, {}},
+      {"the user's GSK_RENDERER may be GL", 0, std::nullopt, {"GSK_RENDERER=ngl"}, {cpu}},
+      {"the user's WebKit switch may composite through GDK",
+       0,
+       std::nullopt,
+       {"WEBKIT_DISABLE_DMABUF_RENDERER=1"},
+       {cairo}},
+      {"the user's own GDK_DEBUG stays", 0, std::nullopt, {"GDK_DEBUG=events"}, {cairo, cpu}},
+      {"another GDK variable changes nothing",
+       0,
+       std::nullopt,
+       {"GDK_DISABLE=vulkan", "GDK_BACKEND=x11"},
+       {cairo, cpu, gl_off, no_dmabuf}},
+  };
+  for (const GlCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const shell::RendererChoice choice =
+        shell::choose_renderer({c.render_nodes, c.gl_renderer, c.environment, gl_off});
+    EXPECT_EQ(choice.defaults, c.defaults);
+  }
+  // A toolkit without such a switch gets the other two only.
+  EXPECT_EQ(shell::choose_renderer({0, std::nullopt, {}, std::nullopt}).defaults,
+            (std::vector<VariableDefault>{cairo, cpu}));
 }
 
 TEST(RendererChoice, ReadsTheGlRendererOnlyWhereTheKernelDriverDoesNotTell) {

@@ -68,7 +68,6 @@ class GtkBackend final : public Backend {
                              const std::vector<std::string_view>& page_scripts) override {
     WebKitWebView* view = create_web_view(spec, persistent_network_session(identifier_),
                                           page_scripts, composite_pages_);
-    enable_spell_checking(webkit_web_view_get_context(view));
     attach_bridge(view, spec.label, call_sink_, call_judge_, front_end_);
     reload_after_web_process_death(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
@@ -77,6 +76,13 @@ class GtkBackend final : public Backend {
     g_signal_connect_data(window, "destroy", G_CALLBACK(&GtkBackend::on_window_destroyed), forget,
                           &GtkBackend::free_window_entry, GConnectFlags{});
     webkit_web_view_load_uri(view, spec.address.href().c_str());
+    // Opening the dictionaries blocks this thread for tens of milliseconds:
+    // after the load, which has launched the web process to start meanwhile
+    // (no text can be checked before it shows the page), and before the
+    // window is shown, since a block between showing a window and its first
+    // frame leaves the window redrawing for seconds (six times the CPU in the
+    // ten seconds after load, measured).
+    enable_spell_checking(webkit_web_view_get_context(view));
     gtk_window_present(window);
     return {};
   }

@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <dlfcn.h>
 #include <glob.h>
+#include <gtk/gtk.h>
 #include <stdlib.h>
 
 #include <cstddef>
@@ -76,6 +77,15 @@ std::optional<std::string> renderer_of(const Egl& egl, EGLDisplay display) {
   return renderer;
 }
 
+// The variable that keeps the loaded GTK from starting GL, by its version.
+std::optional<VariableDefault> gdk_gl_switch() {
+  // Callable before gtk_init: the version is the loaded library's.
+  if (gtk_get_major_version() != 4) return std::nullopt;
+  // GTK 4.16 moved the switch from the debug flags to a variable of its own.
+  if (gtk_get_minor_version() >= 16) return VariableDefault{"GDK_DISABLE", "gl"};
+  return VariableDefault{"GDK_DEBUG", "gl-disable"};
+}
+
 }  // namespace
 
 std::vector<std::string> render_node_drivers() {
@@ -115,6 +125,7 @@ std::optional<std::string> read_gl_renderer() {
 
 RendererFacts probe_renderer_facts() {
   RendererFacts facts;
+  facts.toolkit_gl_off = gdk_gl_switch();
   const std::vector<std::string> drivers = render_node_drivers();
   facts.render_nodes = static_cast<int>(drivers.size());
   if (needs_gl_renderer(drivers)) facts.gl_renderer = read_gl_renderer();
