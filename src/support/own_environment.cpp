@@ -26,6 +26,9 @@ std::vector<std::string> without_variables(const char* const* environment,
                                            const std::vector<std::string>& names) {
   std::vector<std::string> kept;
   if (environment == nullptr) return kept;
+  // A C environment is a null-terminated array of pointers: walking it is
+  // pointer arithmetic, however it is spelt.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
   for (const char* const* entry = environment; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
     const auto equals = text.find('=');
