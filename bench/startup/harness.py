@@ -21,14 +21,12 @@ if _E2E not in sys.path:
 from rig import processes  # noqa: E402
 from rig.hosts import APP_HOST  # noqa: E402
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
 @dataclasses.dataclass
 class Usage:
     cpu_seconds: float
     context_switches: int
     by_thread: dict = dataclasses.field(default_factory=dict)  # thread id -> switches
+    cpu_by_thread: dict = dataclasses.field(default_factory=dict)  # thread id -> CPU nanoseconds
 
 
 @dataclasses.dataclass
@@ -63,26 +61,32 @@ def _switches(status: str) -> int:
                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
 
 
+def _thread_cpu_ns(pid: int, task: str) -> int:
+    """Nanoseconds the thread has run: the first field of its schedstat. The
+    clock ticks of /proc/PID/stat are 10 ms each, and a quiet window of a
+    few seconds holds only a handful of them."""
+    with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+        return int(schedstat.read().split()[0])
+
+
 def usage(pid: int) -> Usage | None:
-    """CPU time (user + system) and context switches (voluntary and not) so
-    far, of every thread: /proc/PID/stat sums the threads' times, but
-    /proc/PID/status counts the main thread's switches only."""
+    """CPU time and context switches (voluntary and not) so far, thread by
+    thread: /proc/PID/status counts the main thread's switches only."""
     try:
-        with open(f"/proc/{pid}/stat") as stat_file:
-            stat = stat_file.read()
         tasks = os.listdir(f"/proc/{pid}/task")
     except OSError:
         return None
-    fields = stat[stat.rfind(")") + 2:].split()
-    ticks = int(fields[11]) + int(fields[12])  # utime, stime
-    by_thread = {}
+    by_thread, cpu_by_thread = {}, {}
     for task in tasks:
         try:
+            cpu = _thread_cpu_ns(pid, task)
             with open(f"/proc/{pid}/task/{task}/status") as status_file:
-                by_thread[int(task)] = _switches(status_file.read())
-        except OSError:
-            pass  # the thread ended meanwhile
-    return Usage(ticks / CLOCK_TICKS, sum(by_thread.values()), by_thread)
+                switches = _switches(status_file.read())
+        except (OSError, ValueError, IndexError):
+            continue  # the thread ended meanwhile
+        by_thread[int(task)], cpu_by_thread[int(task)] = switches, cpu
+    return Usage(sum(cpu_by_thread.values()) / 1e9, sum(by_thread.values()), by_thread,
+                 cpu_by_thread)
 
 
 def tree(app) -> list[int]:
@@ -98,18 +102,20 @@ def tree_usage(pids: Sequence[int]) -> dict[int, Usage]:
 
 
 def difference(before: dict[int, Usage], after: dict[int, Usage], pids) -> Usage:
-    """What pids used between two snapshots of tree_usage()."""
-    cpu, switches = 0.0, 0
+    """What pids used between two snapshots of tree_usage(), thread by
+    thread: a thread born in the window counts all it used; one that ended
+    in it counts nothing after the first snapshot (its figures go with it)
+    and must not make the sum go down."""
+    cpu_ns, switches = 0, 0
     for pid in pids:
         if pid not in after:
             continue
         start = before.get(pid, Usage(0.0, 0))  # born during the window: all of it counts
-        cpu += after[pid].cpu_seconds - start.cpu_seconds
-        # Thread by thread: a thread that ended in the window takes its
-        # counts with it, and must not make the sum go down.
+        cpu_ns += sum(ns - start.cpu_by_thread.get(tid, 0)
+                      for tid, ns in after[pid].cpu_by_thread.items())
         switches += sum(count - start.by_thread.get(tid, 0)
                         for tid, count in after[pid].by_thread.items())
-    return Usage(cpu, switches)
+    return Usage(cpu_ns / 1e9, switches)
 
 
 def _is_top(beacon) -> bool:

@@ -29,6 +29,17 @@ def test_cpu_and_context_switch_counters_follow_real_work():
     assert after.context_switches - before.context_switches >= 20
 
 
+def test_cpu_time_is_counted_in_nanoseconds_not_clock_ticks():
+    # 25 ms of work is between two and three clock ticks: a tick counter reads
+    # 20 or 30 ms, the scheduler's own count at least the 25 ms it ran.
+    before = harness.usage(os.getpid())
+    start = time.thread_time()
+    while time.thread_time() - start < 0.025:
+        pass
+    after = harness.usage(os.getpid())
+    assert 0.025 <= after.cpu_seconds - before.cpu_seconds < 0.029
+
+
 def test_context_switches_of_every_thread_count():
     done, release = threading.Event(), threading.Event()
 
@@ -100,4 +111,5 @@ def test_a_thread_that_ends_in_the_window_does_not_make_switches_negative():
     release.set()
     worker.join()  # gone, with its 100 switches, before the window closes
     after = {pid: harness.usage(pid)}
-    assert harness.difference(before, after, [pid]).context_switches >= 0
+    used = harness.difference(before, after, [pid])
+    assert used.context_switches >= 0 and used.cpu_seconds >= 0
