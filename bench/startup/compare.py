@@ -9,7 +9,10 @@ move with it), then per profile a table by phase: medians, min-max, the
 ratio of the medians with its goal, and the per-round ratios.
 
     /usr/bin/python3 bench/startup/compare.py [--rounds 5] [--product PATH] [--reference PATH]
-        [--after-load 10] [--idle-delay 20] [--idle-window 10]
+        [--app-mode /usr/bin/chromium] [--after-load 10] [--idle-delay 20] [--idle-window 10]
+
+--app-mode adds a second reference, a browser's app mode on the same page
+(each profile a new --user-data-dir), with a ratio of its own.
 
 Runs as root (the rig trusts its test CA inside a private mount namespace)."""
 
@@ -38,20 +41,22 @@ def _switches(usage):
     return usage.context_switches if usage else None
 
 
-# label, unit, how to read it off a Launch, goal for the ratio (None: shown only)
+# label, unit, how to read it off a Launch, goals for the ratio against the
+# bare program and against the app mode (None: shown only)
 METRICS = (
-    ("launch -> first paint", "s", lambda f: f.paint_seconds, 0.80),
-    ("launch -> load", "s", lambda f: f.load_seconds, 1.00),
-    ("tree PSS at load", "MiB", lambda f: f.pss_mib, 0.75),
-    ("tree RSS at load", "MiB", lambda f: f.rss_mib, None),
-    ("CPU after load, tree", "ms", lambda f: _cpu_ms(f.after_load_tree), 0.60),
-    ("CPU after load, UI", "ms", lambda f: _cpu_ms(f.after_load_ui), None),
-    ("ctx sw after load, tree", "", lambda f: _switches(f.after_load_tree), None),
-    ("idle CPU, tree", "ms", lambda f: _cpu_ms(f.idle_tree), 1.00),
-    ("idle CPU, UI", "ms", lambda f: _cpu_ms(f.idle_ui), None),
-    ("idle wake-ups, tree", "", lambda f: _switches(f.idle_tree), 1.00),
-    ("idle wake-ups, UI", "", lambda f: _switches(f.idle_ui), None),
+    ("launch -> first paint", "s", lambda f: f.paint_seconds, 0.80, None),
+    ("launch -> load", "s", lambda f: f.load_seconds, 1.00, None),
+    ("tree PSS at load", "MiB", lambda f: f.pss_mib, 0.75, None),
+    ("tree RSS at load", "MiB", lambda f: f.rss_mib, None, None),
+    ("CPU after load, tree", "ms", lambda f: _cpu_ms(f.after_load_tree), 0.60, 1.00),
+    ("CPU after load, UI", "ms", lambda f: _cpu_ms(f.after_load_ui), None, None),
+    ("ctx sw after load, tree", "", lambda f: _switches(f.after_load_tree), None, None),
+    ("idle CPU, tree", "ms", lambda f: _cpu_ms(f.idle_tree), 1.00, None),
+    ("idle CPU, UI", "ms", lambda f: _cpu_ms(f.idle_ui), None, None),
+    ("idle wake-ups, tree", "", lambda f: _switches(f.idle_tree), 1.00, None),
+    ("idle wake-ups, UI", "", lambda f: _switches(f.idle_ui), None, None),
 )
+REFERENCES = ("reference", "app mode")  # the goal columns of METRICS, in order
 
 
 def describe(name: str, profile: str, f: harness.Launch) -> str:
@@ -77,19 +82,27 @@ def ratio(a, b) -> str:
 
 
 def table(results: dict, profile: str, windows: str) -> None:
-    product, reference = results["product"][profile], results["reference"][profile]
+    product = results["product"][profile]
+    references = [name for name in REFERENCES if name in results]
     print(f"\n{profile} profile, {len(product)} rounds ({windows}): median [min-max]; "
-          f"ratio = product / reference")
-    print(f"{'figure':24} {'product':>26} {'reference':>26} {'ratio':>6} {'goal':>6}  per-round ratios")
-    for label, unit, read, goal in METRICS:
-        a, b = [read(f) for f in product], [read(f) for f in reference]
-        if None in a or None in b:
+          f"ratio = product / {' and / '.join(references)}")
+    header = f"{'figure':24} {'product':>26}"
+    for name in references:
+        header += f" {name:>26} {'ratio':>6} {'goal':>6}"
+    print(header + "  per-round ratios")
+    for label, unit, read, *goals in METRICS:
+        a = [read(f) for f in product]
+        columns = {name: [read(f) for f in results[name][profile]] for name in references}
+        if None in a or any(None in b for b in columns.values()):
             continue
         cell = lambda v: f"{statistics.median(v):.3g} [{min(v):.3g}-{max(v):.3g}] {unit}"  # noqa: E731
-        rounds = " ".join(ratio(x, y) for x, y in zip(a, b))
-        target = f"<={goal:.2f}" if goal is not None else ""
-        print(f"{label:24} {cell(a):>26} {cell(b):>26} "
-              f"{ratio(statistics.median(a), statistics.median(b)):>6} {target:>6}  {rounds}")
+        line, rounds = f"{label:24} {cell(a):>26}", []
+        for name in references:
+            b, goal = columns[name], goals[REFERENCES.index(name)]
+            target = f"<={goal:.2f}" if goal is not None else ""
+            line += f" {cell(b):>26} {ratio(statistics.median(a), statistics.median(b)):>6} {target:>6}"
+            rounds.append(" ".join(ratio(x, y) for x, y in zip(a, b)))
+        print(f"{line}  {' | '.join(rounds)}")
 
 
 def main() -> int:
@@ -105,26 +118,33 @@ def main() -> int:
                         help="seconds after load before the idle window opens")
     parser.add_argument("--idle-window", type=float, default=10,
                         help="length of the idle window in seconds (0: no idle figures)")
+    parser.add_argument("--app-mode", metavar="BROWSER",
+                        help="a browser whose app mode is the second reference (/usr/bin/chromium)")
     args = parser.parse_args()
     args.product, args.reference = map(os.path.abspath, (args.product, args.reference))
-    for path in (args.product, args.reference):
+    for path in (args.product, args.reference, *([args.app_mode] if args.app_mode else [])):
         if not os.access(path, os.X_OK):
             parser.error(f"not an executable: {path}")
     if os.geteuid() != 0 or os.path.exists("/.flatpak-info"):
         parser.error("run as root, on a machine without /.flatpak-info")
 
-    programs = {"product": [args.product], "reference": [args.reference, APP_URL]}
+    programs = {"product": lambda session: [args.product],
+                "reference": lambda session: [args.reference, APP_URL]}
+    if args.app_mode:
+        programs["app mode"] = lambda session: harness.app_mode_argv(
+            args.app_mode, session.folder / "app-mode-profile", APP_URL)
     results = {name: {"fresh": [], "warm": []} for name in programs}
     print(f"uptime at start: {uptime()}", flush=True)
     with standalone_world() as new_session:
-        harness.measure(new_session(), programs["reference"], idle_window=0)  # warm-up, not counted
+        warm_up = new_session()
+        harness.measure(warm_up, programs["reference"](warm_up), idle_window=0)  # warm-up, not counted
         for round_number in range(1, args.rounds + 1):
             order = list(programs) if round_number % 2 else list(reversed(programs))
             for name in order:
                 session = new_session()  # a new profile: the first launch is a fresh one
                 for profile in ("fresh", "warm"):
                     load_average = os.getloadavg()[0]
-                    figures = harness.measure(session, programs[name], args.idle_delay,
+                    figures = harness.measure(session, programs[name](session), args.idle_delay,
                                               args.idle_window, after_load_window=args.after_load)
                     results[name][profile].append(figures)
                     print(f"round {round_number} load avg {load_average:5.2f} "

@@ -56,6 +56,21 @@ def _rollup(pid: int) -> dict:
     return values
 
 
+def _label(pid: int) -> str:
+    """The program's name, and a browser helper's --type: such helpers
+    rewrite their command line as one string, which names no program."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            words = cmdline.read().replace(b"\0", b" ").decode(errors="replace").split()
+    except OSError:
+        return "?"
+    if not words:
+        return "?"
+    kind = next((w.split("=", 1)[1] for w in words if w.startswith("--type=")), None)
+    name = os.path.basename(words[0])
+    return f"{name} {kind}" if kind else name
+
+
 def _switches(status: str) -> int:
     return sum(int(line.split()[1]) for line in status.splitlines()
                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
@@ -155,7 +170,7 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
         rss = 0.0
         for pid in pids:
             rollup = _rollup(pid)
-            name = processes.program_name(pid) or "?"
+            name = _label(pid)
             by_name[name] = by_name.get(name, 0.0) + rollup.get("Pss", 0) / 1024
             rss += rollup.get("Rss", 0) / 1024
         paint = session.world.wait_for_beacon(_is_top, event="paint", host=APP_HOST,
@@ -183,3 +198,17 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
         alive = {pid for pid, _ in app.webkit_processes()}
         figures.helpers_died = sorted(helpers - alive)
     return figures
+
+
+def app_mode_argv(browser: str, profile_dir, url: str) -> list[str]:
+    """A browser's app mode on `url`: a window with the page and nothing
+    else, a profile of its own. The rig's test CA is not in the browser's
+    own trust store, hence the certificate switch (benchmarks only); the
+    background switches keep it from reaching for hosts this machine cannot
+    reach, which a user's connected browser would not spend on either.
+    As root the browser runs only without its sandbox."""
+    return [browser, f"--app={url}", f"--user-data-dir={profile_dir}", "--no-first-run",
+            "--no-default-browser-check", "--password-store=basic", "--no-sandbox",
+            "--ignore-certificate-errors", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync"]
+

@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""What watching a streamed answer costs: the application against the bare
+WebKit program and a browser's app mode, on the same chat page (chat_page.py)
+through the end-to-end rig (Xvfb, local HTTPS world behind a proxy, test CA).
+
+For each launch, from the page's `stream-start` beacon to its `stream-end`
+beacon: CPU time and context switches (wake-ups) of the whole process tree
+and of the UI process alone (a browser's is its main process), and the
+animation frames in which the page drew tokens. Each program gets a new
+profile per round; the order alternates. Prints every launch, then a table
+of medians and the ratios product / bare program and product / app mode.
+
+    /usr/bin/python3 bench/streaming/compare.py [--rounds 3] [--seconds 30]
+        [--product PATH] [--reference PATH] [--app-mode /usr/bin/chromium]
+
+Runs as root (the rig trusts its test CA inside a private mount namespace)."""
+
+import argparse
+import dataclasses
+import os
+import pathlib
+import statistics
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+SOURCE_DIR = HERE.parents[1]
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(SOURCE_DIR / "bench/startup"))
+sys.path.insert(0, str(SOURCE_DIR / "tests/e2e"))
+
+import chat_page  # noqa: E402
+import harness  # noqa: E402
+from rig.hosts import APP_HOST, APP_URL  # noqa: E402
+from rig.measure import standalone_world  # noqa: E402
+
+
+@dataclasses.dataclass
+class Stream:
+    seconds: float  # between the two beacons, as the rig received them
+    tree: harness.Usage
+    ui: harness.Usage
+    frames: int
+    tokens: int
+
+
+def _top(event):
+    return lambda b: b.get("top") is True and b.get("event") == event
+
+
+def measure(session, argv, seconds: float, timeout: float = 90) -> Stream:
+    chat_page.serve(session.world, APP_HOST, seconds)
+    app = session.launch(argv)
+    try:
+        start = session.world.wait_for_beacon(_top("stream-start"), host=APP_HOST, timeout=timeout,
+                                              after=app.started, guard=app.ensure_running)
+        pids = harness.tree(app)
+        before = harness.tree_usage(pids)
+        end = session.world.wait_for_beacon(_top("stream-end"), host=APP_HOST,
+                                            timeout=seconds * 3 + timeout, after=start.time,
+                                            guard=app.ensure_running)
+        pids = harness.tree(app)
+        after = harness.tree_usage(pids)
+        figures = Stream(end.time - start.time, harness.difference(before, after, pids),
+                         harness.difference(before, after, [app.pid]), end["frames"], end["tokens"])
+        app.close()
+        try:
+            app.wait_exit(30)
+        except Exception:  # the figures stand; the launch is ended below
+            print(f"warning: {argv[0]} did not exit after its window was closed", file=sys.stderr)
+        return figures
+    finally:
+        app.kill()
+
+
+METRICS = (  # label, unit, reading, goal against the bare program, goal against the app mode
+    ("CPU over the answer, tree", "ms", lambda s: s.tree.cpu_seconds * 1000, None, 0.80),
+    ("CPU over the answer, UI", "ms", lambda s: s.ui.cpu_seconds * 1000, None, None),
+    ("wake-ups, tree", "", lambda s: s.tree.context_switches, None, None),
+    ("wake-ups, UI", "", lambda s: s.ui.context_switches, None, None),
+    ("frames shown", "", lambda s: s.frames, None, None),
+    ("stream seconds", "s", lambda s: s.seconds, None, None),
+)
+REFERENCES = ("reference", "app mode")
+FRAME_GOAL = 0.95  # frames shown: at least this share of the app mode's
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=30, help="length of the streamed answer")
+    parser.add_argument("--product", default=os.environ.get(
+        "VELTRANO_BIN", str(SOURCE_DIR / "build/ci/veltrano-ai")))
+    parser.add_argument("--reference", default=os.environ.get(
+        "VELTRANO_REFERENCE_BIN", str(SOURCE_DIR / "build/ci/webkit-reference")))
+    parser.add_argument("--app-mode", metavar="BROWSER", default="/usr/bin/chromium",
+                        help="the browser whose app mode is the second reference ('' for none)")
+    args = parser.parse_args()
+    if os.geteuid() != 0 or os.path.exists("/.flatpak-info"):
+        parser.error("run as root, on a machine without /.flatpak-info")
+    programs = {"product": lambda session: [os.path.abspath(args.product)],
+                "reference": lambda session: [os.path.abspath(args.reference), APP_URL]}
+    if args.app_mode:
+        programs["app mode"] = lambda session: harness.app_mode_argv(
+            args.app_mode, session.folder / "app-mode-profile", APP_URL)
+    for path in (args.product, args.reference, *([args.app_mode] if args.app_mode else [])):
+        if not os.access(path, os.X_OK):
+            parser.error(f"not an executable: {path}")
+
+    results = {name: [] for name in programs}
+    with standalone_world() as new_session:
+        for round_number in range(1, args.rounds + 1):
+            order = list(programs) if round_number % 2 else list(reversed(programs))
+            for name in order:
+                session = new_session()
+                load_average = os.getloadavg()[0]
+                s = measure(session, programs[name](session), args.seconds)
+                results[name].append(s)
+                print(f"round {round_number} load avg {load_average:5.2f} {name:9} "
+                      f"{s.seconds:5.1f} s  tree {s.tree.cpu_seconds * 1000:6.0f} ms/"
+                      f"{s.tree.context_switches:6d} cs  UI {s.ui.cpu_seconds * 1000:6.0f} ms/"
+                      f"{s.ui.context_switches:6d} cs  frames {s.frames:5d}  tokens {s.tokens}",
+                      flush=True)
+
+    references = [name for name in REFERENCES if name in results]
+    print(f"\n{args.rounds} rounds, {args.seconds:g} s answer: median [min-max]; "
+          f"ratio = product / {' and / '.join(references)}")
+    for label, unit, read, *goals in METRICS:
+        cell = lambda v: f"{statistics.median(v):.4g} [{min(v):.4g}-{max(v):.4g}] {unit}"  # noqa: E731
+        a = [read(s) for s in results["product"]]
+        line = f"{label:26} {cell(a):>28}"
+        for name in references:
+            b = [read(s) for s in results[name]]
+            goal = goals[REFERENCES.index(name)]
+            if label == "frames shown" and name == "app mode":
+                goal_text = f">={FRAME_GOAL:.2f}"
+            else:
+                goal_text = f"<={goal:.2f}" if goal is not None else ""
+            median_b = statistics.median(b)
+            shown = f"{statistics.median(a) / median_b:.2f}" if median_b else "-"
+            line += f"  {name}: {cell(b):>28} ratio {shown:>5} {goal_text}"
+        print(line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
