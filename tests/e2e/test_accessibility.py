@@ -12,12 +12,12 @@ platform closes the gap."""
 
 import json
 import pathlib
-import re
 import subprocess
 
 import pytest
 
 from rig.hosts import APP_HOST, APP_URL
+from rig.platform import gtk_version
 from rig.waiting import wait_until
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -28,13 +28,6 @@ PAGE = """<!doctype html><html lang="en"><head><meta charset="utf-8"><title>a11y
 <button id="send" onclick="window.__pressed = (window.__pressed || 0) + 1">Send message</button>
 <button aria-label="Attach a file"><svg width="16" height="16"></svg></button>
 </body></html>"""
-
-
-def gtk_version():
-    done = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libgtk-4-1"],
-                          capture_output=True, text=True)
-    match = re.match(r"(\d+)\.(\d+)", done.stdout)
-    return (int(match[1]), int(match[2])) if match else (0, 0)
 
 
 GTK_BRIDGES_WEB_CONTENT = gtk_version() >= (4, 14)

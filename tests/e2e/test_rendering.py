@@ -10,6 +10,7 @@ import subprocess
 import pytest
 
 from rig.hosts import APP_HOST, APP_URL
+from rig.platform import gtk_gl_switch, gtk_user_gl_setting
 from rig.waiting import wait_until
 
 PAGE = APP_URL + "rendering.html"
@@ -56,10 +57,12 @@ def window_pixel(app, x: int, y: int) -> tuple:
     return tuple(shot[:3])
 
 
-# GTK's GL (GDK_DEBUG on this GTK) and WebKit's DMA-BUF renderer are
-# switched off only when nothing of the user's may draw with them.
-OFF = {"GDK_DEBUG": "gl-disable", "WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
-ON = {"GDK_DEBUG": None, "WEBKIT_DISABLE_DMABUF_RENDERER": None}
+# GTK's GL (its switch depends on the GTK version) and WebKit's DMA-BUF
+# renderer are switched off only when nothing of the user's may draw with them.
+GL_SWITCH, GL_OFF = gtk_gl_switch()
+USER_SWITCH, USER_VALUE = gtk_user_gl_setting()
+OFF = {GL_SWITCH: GL_OFF, "WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
+ON = {GL_SWITCH: None, "WEBKIT_DISABLE_DMABUF_RENDERER": None}
 
 
 @pytest.mark.parametrize("user, expected, composited", [
@@ -69,10 +72,11 @@ ON = {"GDK_DEBUG": None, "WEBKIT_DISABLE_DMABUF_RENDERER": None}
     # The user picked WebKit's rendering: compositing and WebKit's variables stay as they are.
     ({"WEBKIT_SKIA_ENABLE_CPU_RENDERING": "0"},
      {"GSK_RENDERER": "cairo", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "0", **ON}, True),
-    ({"GDK_DEBUG": "misc"},
-     {"GSK_RENDERER": "cairo", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1", "GDK_DEBUG": "misc",
+    # The user's own value of the switch's variable is theirs: GL stays as they set it.
+    ({USER_SWITCH: USER_VALUE},
+     {"GSK_RENDERER": "cairo", "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1", USER_SWITCH: USER_VALUE,
       "WEBKIT_DISABLE_DMABUF_RENDERER": None}, False),
-], ids=["machine-defaults", "user-gsk-renderer", "user-webkit-choice", "user-gdk-debug"])
+], ids=["machine-defaults", "user-gsk-renderer", "user-webkit-choice", "user-gl-switch-variable"])
 def test_cpu_renderers_unless_the_user_chose(rig, product, user, expected, composited):
     app = rig.launch_product(**user)
     load(rig)
