@@ -13,6 +13,7 @@
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/messages.hpp"
 #include "shell/gtk/native_window.hpp"
+#include "shell/gtk/print_requests.hpp"
 #include "shell/gtk/spell_checking.hpp"
 #include "shell/gtk/wayland_frames.hpp"
 #include "shell/gtk/web_process_recovery.hpp"
@@ -70,6 +71,7 @@ class GtkBackend final : public Backend {
                                           page_scripts, composite_pages_);
     attach_bridge(view, spec.label, call_sink_, call_judge_, front_end_);
     reload_after_web_process_death(view);
+    gate_print_requests(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     windows_.add(spec.label, GtkWindowParts{window, view});
     auto* forget = new WindowEntry{this, spec.label};
