@@ -215,22 +215,45 @@ def kill_web_processes(app):
     return pids
 
 
-def test_a_killed_web_process_reloads_the_page_once_and_not_in_a_loop(rig, product):
+def wait_for_reload(rig, app, href, after, timeout=60):
+    return rig.world.wait_for_beacon(lambda b: b["top"] and b["href"] == href, event="load",
+                                     host=APP_HOST, timeout=timeout, after=after,
+                                     guard=app.ensure_running)
+
+
+def test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time(rig, product):
     app = start(rig)
+    here = APP_URL + "?where=here"
     page(rig, "history.replaceState(null, '', '/?where=here'); true")
 
+    # The first death: the current address loads again at once, in a new process.
+    died = time.monotonic()
     first = kill_web_processes(app)
-    # The current address loads again, in a new process.
-    reload = rig.world.wait_for_beacon(lambda b: b["top"] and b["href"] == APP_URL + "?where=here",
-                                       event="load", host=APP_HOST, timeout=60,
-                                       guard=app.ensure_running)
+    wait_for_reload(rig, app, here, died)
     assert not set(first) & set(web_processes(app))
     assert page(rig, "location.search") == "?where=here"
 
-    # Dying again within a minute: no more reloading.
+    # Dying again within a minute: the page comes back by itself, but only
+    # after a wait (the "page stopped" page meanwhile), not in a loop.
+    died = time.monotonic()
     kill_web_processes(app)
-    time.sleep(5)
-    assert [b["href"] for b in app_loads(rig)] == [APP_URL, reload["href"]]
+    again = wait_for_reload(rig, app, here, died)
+    back_after = again.time - died
+    print(f"\nsecond death: page back after {back_after:.1f} s")
+    assert back_after >= 4.0
+
+    # A third death waits longer still; the "page stopped" page's button
+    # brings the page back now.
+    died = time.monotonic()
+    kill_web_processes(app)
+    time.sleep(2.0)  # the "page stopped" page has loaded by now
+    assert not [b for b in app_loads(rig) if b.time > died]
+    app.key("Return")  # its button has the focus
+    now = wait_for_reload(rig, app, here, died, timeout=30)
+    assert now.time - died < 9.0, "loaded by the timer, not by the button"
+    assert page(rig, "location.search") == "?where=here"
+    time.sleep(12)  # the timer of the third death would have loaded it again by now
+    assert [b.time for b in app_loads(rig) if b.time > died] == [now.time]
     assert app.running()
     app.close()
     assert app.wait_exit(30) == 0

@@ -70,7 +70,7 @@ class GtkBackend final : public Backend {
     WebKitWebView* view = create_web_view(spec, persistent_network_session(identifier_),
                                           page_scripts, composite_pages_);
     attach_bridge(view, spec.label, call_sink_, call_judge_, front_end_);
-    reload_after_web_process_death(view);
+    reload_after_web_process_death(view, spec.address.href());
     gate_print_requests(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     windows_.add(spec.label, GtkWindowParts{window, view});
