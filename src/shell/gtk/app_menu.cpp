@@ -46,7 +46,9 @@ void edit(const MenuState& state, const char* webkit_command, const char* widget
 }
 
 // Runs once the key or click that asked for it has been handled, so that a
-// window is never destroyed under its own event handlers.
+// window is never destroyed under its own event handlers. Ahead of
+// everything else waiting: an idle callback would wait for as long as a page
+// keeps the loop busy (a flood of calls held Quit up for seconds).
 void after_this_event(GtkApplication* application, GtkWindow* window,
                       void (*act)(GtkApplication*, GtkWindow*)) {
   struct Deferred {
@@ -57,15 +59,17 @@ void after_this_event(GtkApplication* application, GtkWindow* window,
   auto* deferred =
       new Deferred{GTK_APPLICATION(g_object_ref(application)),
                    window != nullptr ? GTK_WINDOW(g_object_ref(window)) : nullptr, act};
-  g_idle_add_once(
-      [](gpointer data) {
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
         const std::unique_ptr<Deferred> d(static_cast<Deferred*>(data));
         // The references taken above end with this run.
         g_autoptr(GtkApplication) held_application = d->application;
         g_autoptr(GtkWindow) held_window = d->window;
         d->act(held_application, held_window);
+        return G_SOURCE_REMOVE;
       },
-      deferred);
+      deferred, nullptr);
 }
 
 void quit_now(GtkApplication* application) {
