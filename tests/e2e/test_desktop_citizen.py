@@ -202,6 +202,41 @@ def test_appearance_follows_the_portal_live_without_a_reload(rig, product, porta
     assert app.running()
 
 
+def ui_cpu_seconds(app):
+    """User and system time of the program's own (UI) process so far."""
+    fields = open(f"/proc/{app.pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+STORM = 20000
+
+
+def test_a_storm_of_setting_changes_ends_on_the_latest_value(rig, product, portal_double):
+    portal = portal_double(1)  # dark
+    app = start(rig)
+    wait_dark(rig, app, True)
+    # The portal sends the storm itself, as fast as it can: dark and light
+    # by turns, light last.
+    portal.mock.AddMethod(
+        SETTINGS, "Storm", "u", "",
+        "for i in range(args[0]):\n"
+        f"    self.EmitSignal({SETTINGS!r}, 'SettingChanged', 'ssv', [{APPEARANCE!r}, "
+        "'color-scheme', dbus.UInt32(1 if i % 2 == 0 else 2)])\n")
+    cpu_before, started = ui_cpu_seconds(app), time.monotonic()
+    settings = portal.dbus.Interface(portal.bus.get_object(PORTAL, PORTAL_PATH), SETTINGS)
+    settings.Storm(STORM, timeout=300)
+    sent = time.monotonic() - started
+    time.sleep(max(0.0, started + 15 - time.monotonic()))
+    cpu = ui_cpu_seconds(app) - cpu_before
+    print(f"\n{STORM} changes sent in {sent:.1f} s; UI process CPU {cpu:.1f} s in the 15 s "
+          "from the first")
+    # The last value sent stands, in the page and in the window's own widgets.
+    wait_dark(rig, app, False)
+    time.sleep(1)
+    assert page(rig, DARK_QUERY) is False
+    assert app.running()
+
+
 # -- a web process that dies ------------------------------------------------
 
 def web_processes(app):
