@@ -1,5 +1,6 @@
-"""Quit and Close Window end the program whatever the page does: a page
-that floods the command bridge with calls cannot hold the exit up. The delay
+"""Quit and Close Window end the program whatever the page does: neither a
+page that floods the command bridge with calls nor a print dialog it asked
+for (which runs a loop of its own) can hold the exit up. The delay
 from the key to the end of the process is printed, at rest and under the
 flood, as a figure; what is asserted is that the program ends with status 0."""
 
@@ -8,6 +9,7 @@ import time
 import pytest
 
 from rig.hosts import APP_HOST
+from rig.waiting import wait_until
 from test_notifications import MockServer
 
 PROBE = "<script src='/__rig/probe.js'></script>"
@@ -24,32 +26,43 @@ FLOOD = """(() => {
     return true;
 })()"""
 
+PRINT_FROM_FRAME = """(() => {
+    const frame = document.createElement("iframe");
+    frame.src = "data:text/html,<script>print()</" + "script>";
+    document.body.append(frame);
+    return true;
+})()"""
+
 ROWS = {
-    "quit-at-rest": ("ctrl+q", False),
-    "quit-under-flood": ("ctrl+q", True),
-    "close-window-at-rest": ("ctrl+w", False),
-    "close-window-under-flood": ("ctrl+w", True),
+    "quit-at-rest": ("ctrl+q", None),
+    "quit-under-flood": ("ctrl+q", "flood"),
+    "quit-with-print-dialog": ("ctrl+q", "print-dialog"),
+    "close-window-at-rest": ("ctrl+w", None),
+    "close-window-under-flood": ("ctrl+w", "flood"),
+    "close-window-with-print-dialog": ("ctrl+w", "print-dialog"),
 }
 
 
-@pytest.mark.parametrize("key, flood", ROWS.values(), ids=ROWS.keys())
-def test_quit_and_close_window_end_the_program_while_the_page_floods_calls(rig, product, key,
-                                                                            flood):
+@pytest.mark.parametrize("key, hold", ROWS.values(), ids=ROWS.keys())
+def test_quit_and_close_window_end_the_program_whatever_the_page_does(rig, product, key, hold):
     server = MockServer(rig)
     rig.world.route(APP_HOST, "/", body=f"<!doctype html><html><head>{PROBE}</head>"
                     "<body>flooding</body></html>")
     app = rig.launch_product()
     rig.world.wait_for_beacon(event="load", host=APP_HOST, timeout=60)
     app.focus()
-    if flood:
+    if hold == "print-dialog":
+        assert rig.world.eval(PRINT_FROM_FRAME, host=APP_HOST) is True
+        wait_until(lambda: rig.visible_windows("Print") or None, 30, "the print window")
+    if hold == "flood":
         assert rig.world.eval(FLOOD, host=APP_HOST) is True
         time.sleep(3)  # the flood runs at full speed by now
         assert rig.world.eval("window.__answered", host=APP_HOST, timeout=20) > 1000
     pressed = time.monotonic()
     app.key(key)
-    status = app.wait_exit(60)
+    status = app.wait_exit(30)
     took = time.monotonic() - pressed
     server.stop()
-    print(f"\n{key} {'under the flood' if flood else 'at rest'}: the process ended "
+    print(f"\n{key} {hold or 'at rest'}: the process ended "
           f"{took:.2f} s after the key")
     assert status == 0

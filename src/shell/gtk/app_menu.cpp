@@ -72,6 +72,20 @@ void after_this_event(GtkApplication* application, GtkWindow* window,
       deferred, nullptr);
 }
 
+// A dialog that WebKit runs in a loop of its own (the print dialog a page
+// asked for) would hold the process until the user answers it, so ending the
+// run closes such windows first and goes on once their loops have returned:
+// the window and its web view are never destroyed from inside such a loop.
+void close_dialogs_then(GtkApplication* application, GtkWindow* window,
+                        void (*act)(GtkApplication*, GtkWindow*)) {
+  g_autoptr(GList) toplevels = gtk_window_list_toplevels();
+  for (GList* it = toplevels; it != nullptr; it = it->next) {
+    GtkWindow* toplevel = GTK_WINDOW(it->data);
+    if (gtk_window_get_application(toplevel) != application) gtk_window_close(toplevel);
+  }
+  after_this_event(application, window, act);
+}
+
 void quit_now(GtkApplication* application) {
   g_autoptr(GList) windows = g_list_copy(gtk_application_get_windows(application));
   for (GList* it = windows; it != nullptr; it = it->next) {
@@ -91,14 +105,18 @@ void perform(Action action, const MenuState& state) {
       // the application going, not even a page that is still loading. The
       // windows and their web views go first, as when the last one closes,
       // so that nothing of them is left to tear down while the process exits.
-      after_this_event(state.application, nullptr,
-                       [](GtkApplication* application, GtkWindow*) { quit_now(application); });
+      after_this_event(state.application, nullptr, [](GtkApplication* application, GtkWindow*) {
+        close_dialogs_then(application, nullptr,
+                           [](GtkApplication* app, GtkWindow*) { quit_now(app); });
+      });
       return;
     case Action::close_window:
       // Closing the last window ends the application as any close does.
       if (window != nullptr) {
-        after_this_event(state.application, window,
-                         [](GtkApplication*, GtkWindow* closing) { gtk_window_close(closing); });
+        after_this_event(state.application, window, [](GtkApplication* app, GtkWindow* closing) {
+          close_dialogs_then(app, closing,
+                             [](GtkApplication*, GtkWindow* last) { gtk_window_close(last); });
+        });
       }
       return;
     case Action::undo:
