@@ -1,13 +1,15 @@
-"""Quit and Close Window end the program whatever the page does: neither a
-page that floods the command bridge with calls nor a print dialog it asked
-for (which runs a loop of its own) can hold the exit up. The delay
-from the key to the end of the process is printed, at rest and under the
-flood, as a figure; what is asserted is that the program ends with status 0."""
+"""Quit, Close Window and the title bar's close button end the program
+whatever the page does: neither a page that floods the command bridge with
+calls nor a print dialog it asked for (which runs a loop of its own) can
+hold the exit up. The delay from the key to the end of the process is
+printed as a figure; what is asserted is that the program ends with
+status 0."""
 
 import time
 
 import pytest
 
+from rig import x11
 from rig.hosts import APP_HOST
 from rig.waiting import wait_until
 from test_notifications import MockServer
@@ -41,6 +43,7 @@ ROWS = {
     "close-window-at-rest": ("ctrl+w", None),
     "close-window-under-flood": ("ctrl+w", "flood"),
     "close-window-with-print-dialog": ("ctrl+w", "print-dialog"),
+    "close-button-with-print-dialog": ("close-button", "print-dialog"),
 }
 
 
@@ -63,7 +66,10 @@ def test_quit_and_close_window_end_the_program_whatever_the_page_does(rig, produ
         print(f"\n{sent} calls made and {answered} answered in the flood's first 3 s")
         assert sent >= 500
     pressed = time.monotonic()
-    app.key(key)
+    if key == "close-button":
+        x11.request_close(rig.display, app.window())  # as the title bar's button does
+    else:
+        app.key(key)
     status = app.wait_exit(30)
     took = time.monotonic() - pressed
     server.stop()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/gtk/about_dialog.hpp"
+#include "shell/gtk/dialogs_before_close.hpp"
 #include "shell/gtk/menubar_focus_fix.hpp"
 #include "shell/gtk/web_view_behaviours.hpp"
 #include "shell/menu_model.hpp"
@@ -78,11 +79,7 @@ void after_this_event(GtkApplication* application, GtkWindow* window,
 // the window and its web view are never destroyed from inside such a loop.
 void close_dialogs_then(GtkApplication* application, GtkWindow* window,
                         void (*act)(GtkApplication*, GtkWindow*)) {
-  g_autoptr(GList) toplevels = gtk_window_list_toplevels();
-  for (GList* it = toplevels; it != nullptr; it = it->next) {
-    GtkWindow* toplevel = GTK_WINDOW(it->data);
-    if (gtk_window_get_application(toplevel) != application) gtk_window_close(toplevel);
-  }
+  close_foreign_dialogs(application);
   after_this_event(application, window, act);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/gtk/bridge_attachment.hpp"
 #include "shell/gtk/dbus_notification_center.hpp"
 #include "shell/gtk/desktop_appearance.hpp"
+#include "shell/gtk/dialogs_before_close.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/messages.hpp"
@@ -73,6 +74,7 @@ class GtkBackend final : public Backend {
     reload_after_web_process_death(view, spec.address.href());
     gate_print_requests(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
+    close_dialogs_before_closing(window);
     windows_.add(spec.label, GtkWindowParts{window, view});
     auto* forget = new WindowEntry{this, spec.label};
     g_signal_connect_data(window, "destroy", G_CALLBACK(&GtkBackend::on_window_destroyed), forget,
