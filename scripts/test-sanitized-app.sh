@@ -2,9 +2,11 @@
 # The whole application (GTK backend included) built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, run through the end-to-end tests of what a
 # page can reach: the bridge on both transports, hostile messages and
-# requests, notifications, navigation and the page scripts. WebKit's own
-# processes are not sanitized. Every launch writes its reports into one
-# folder; a test after which a report exists fails with it, and so does a
+# requests, notifications, navigation, the page scripts, mail addresses,
+# print requests, quitting under a flood of calls and the page that a dead
+# web process leaves.
+# WebKit's own processes are not sanitized. Every launch writes its reports
+# into one folder; a test after which a report exists fails with it, and so does a
 # report left at the end. Run as root, after scripts/install-deps.sh --tests
 # and the ci build (the bare reference program comes from there).
 set -euo pipefail
@@ -21,7 +23,10 @@ VEL_E2E_SANITIZER_LOGS="$logs" \
 VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider \
     tests/e2e/test_bridge.py tests/e2e/test_hostile_messages.py tests/e2e/test_hostile_requests.py \
-    tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py
+    tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py \
+    tests/e2e/test_print_requests.py tests/e2e/test_quit_under_load.py \
+    tests/e2e/test_opening_outside.py::test_a_mail_address_reaches_the_mail_program_without_attachment_fields \
+    tests/e2e/test_desktop_citizen.py::test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time
 
 if compgen -G "$logs/*san.*" >/dev/null; then
   echo "sanitizer reports:"

@@ -202,6 +202,41 @@ def test_appearance_follows_the_portal_live_without_a_reload(rig, product, porta
     assert app.running()
 
 
+def ui_cpu_seconds(app):
+    """User and system time of the program's own (UI) process so far."""
+    fields = open(f"/proc/{app.pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+STORM = 20000
+
+
+def test_a_storm_of_setting_changes_ends_on_the_latest_value(rig, product, portal_double):
+    portal = portal_double(1)  # dark
+    app = start(rig)
+    wait_dark(rig, app, True)
+    # The portal sends the storm itself, as fast as it can: dark and light
+    # by turns, light last.
+    portal.mock.AddMethod(
+        SETTINGS, "Storm", "u", "",
+        "for i in range(args[0]):\n"
+        f"    self.EmitSignal({SETTINGS!r}, 'SettingChanged', 'ssv', [{APPEARANCE!r}, "
+        "'color-scheme', dbus.UInt32(1 if i % 2 == 0 else 2)])\n")
+    cpu_before, started = ui_cpu_seconds(app), time.monotonic()
+    settings = portal.dbus.Interface(portal.bus.get_object(PORTAL, PORTAL_PATH), SETTINGS)
+    settings.Storm(STORM, timeout=300)
+    sent = time.monotonic() - started
+    time.sleep(max(0.0, started + 15 - time.monotonic()))
+    cpu = ui_cpu_seconds(app) - cpu_before
+    print(f"\n{STORM} changes sent in {sent:.1f} s; UI process CPU {cpu:.1f} s in the 15 s "
+          "from the first")
+    # The last value sent stands, in the page and in the window's own widgets.
+    wait_dark(rig, app, False)
+    time.sleep(1)
+    assert page(rig, DARK_QUERY) is False
+    assert app.running()
+
+
 # -- a web process that dies ------------------------------------------------
 
 def web_processes(app):
@@ -215,22 +250,45 @@ def kill_web_processes(app):
     return pids
 
 
-def test_a_killed_web_process_reloads_the_page_once_and_not_in_a_loop(rig, product):
+def wait_for_reload(rig, app, href, after, timeout=60):
+    return rig.world.wait_for_beacon(lambda b: b["top"] and b["href"] == href, event="load",
+                                     host=APP_HOST, timeout=timeout, after=after,
+                                     guard=app.ensure_running)
+
+
+def test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time(rig, product):
     app = start(rig)
+    here = APP_URL + "?where=here"
     page(rig, "history.replaceState(null, '', '/?where=here'); true")
 
+    # The first death: the current address loads again at once, in a new process.
+    died = time.monotonic()
     first = kill_web_processes(app)
-    # The current address loads again, in a new process.
-    reload = rig.world.wait_for_beacon(lambda b: b["top"] and b["href"] == APP_URL + "?where=here",
-                                       event="load", host=APP_HOST, timeout=60,
-                                       guard=app.ensure_running)
+    wait_for_reload(rig, app, here, died)
     assert not set(first) & set(web_processes(app))
     assert page(rig, "location.search") == "?where=here"
 
-    # Dying again within a minute: no more reloading.
+    # Dying again within a minute: the page comes back by itself, but only
+    # after a wait (the "page stopped" page meanwhile), not in a loop.
+    died = time.monotonic()
     kill_web_processes(app)
-    time.sleep(5)
-    assert [b["href"] for b in app_loads(rig)] == [APP_URL, reload["href"]]
+    again = wait_for_reload(rig, app, here, died)
+    back_after = again.time - died
+    print(f"\nsecond death: page back after {back_after:.1f} s")
+    assert back_after >= 4.0
+
+    # A third death waits longer still; the "page stopped" page's button
+    # brings the page back now.
+    died = time.monotonic()
+    kill_web_processes(app)
+    time.sleep(2.0)  # the "page stopped" page has loaded by now
+    assert not [b for b in app_loads(rig) if b.time > died]
+    app.key("Return")  # its button has the focus
+    now = wait_for_reload(rig, app, here, died, timeout=30)
+    assert now.time - died < 9.0, "loaded by the timer, not by the button"
+    assert page(rig, "location.search") == "?where=here"
+    time.sleep(12)  # the timer of the third death would have loaded it again by now
+    assert [b.time for b in app_loads(rig) if b.time > died] == [now.time]
     assert app.running()
     app.close()
     assert app.wait_exit(30) == 0

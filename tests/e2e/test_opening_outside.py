@@ -2,6 +2,7 @@
 xdg-open and the session's recording handler: only addresses a browser or
 mail program should get, in their parsed form, and never a flood."""
 
+import json
 import math
 import os
 import pathlib
@@ -203,3 +204,44 @@ def test_a_flood_of_routed_frames_opens_a_few_and_the_window_keeps_answering(rig
               "encodeURIComponent('https://outside.example/after'); }, 300), null")
     wait_until(lambda: rig.opener.opened()[-1:] == ["https://outside.example/after"], 30,
                "the address after the flood to open", rig.opener.opened)
+
+
+# A sandboxed data: frame with no gesture sends the mail program an address
+# that asks for local files as attachments; each row is the address the frame
+# writes and what the mail program may get.
+MAIL_ROWS = [
+    ("mailto:victim@outside.example?attach=/etc/passwd", "mailto:victim@outside.example"),
+    ("mailto:victim@outside.example?attachment=file:///root/.ssh/id_rsa&subject=Hi",
+     "mailto:victim@outside.example?subject=Hi"),
+    ("mailto:victim@outside.example?ATTACH=%2Fetc%2Fshadow&Body=Hello",
+     "mailto:victim@outside.example?body=Hello"),
+    ("mailto:victim@outside.example?subject=Hi?attach=/etc/passwd",
+     "mailto:victim@outside.example?subject=Hi%3Fattach%3D%2Fetc%2Fpasswd"),
+    ("mailto:victim@outside.example?cc=c@outside.example&amp;attach=/etc/passwd",
+     "mailto:victim@outside.example?cc=c@outside.example"),
+    ("mailto:victim@outside.example?%61ttach=/etc/passwd&to=b@outside.example#x",
+     "mailto:victim@outside.example?to=b@outside.example"),
+]
+
+MAIL_FROM_FRAME = r"""(address) => {
+    const frame = document.createElement("iframe");
+    frame.sandbox = "allow-scripts";
+    frame.src = "data:text/html," + encodeURIComponent(
+        "<script>location.href = " + JSON.stringify(address) + ";</" + "script>");
+    document.body.append(frame);
+    return true;
+}"""
+
+
+def test_a_mail_address_reaches_the_mail_program_without_attachment_fields(rig, product):
+    app, load = start(rig)
+    # One at a time, and after the burst one a second, so that the opening
+    # limits never drop a row.
+    for count, (written, _) in enumerate(MAIL_ROWS, start=1):
+        if count > BURST:
+            time.sleep(1.1)
+        assert page(rig, f"({MAIL_FROM_FRAME})({json.dumps(written)})") is True
+        rig.opener.wait_opened(count, timeout=30)
+    time.sleep(0.5)
+    assert rig.opener.opened() == [handed for _, handed in MAIL_ROWS]
+    assert_page_stayed(rig, load)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/desktop/color_scheme.hpp"
 #include "shell/desktop/crash_reload.hpp"
+#include "shell/desktop/page_stopped.hpp"
 #include "shell/desktop/spelling_languages.hpp"
 
 namespace {
@@ -79,26 +82,73 @@ TEST(SpellingLanguages, ALongListIsCut) {
   EXPECT_EQ(languages.front(), "aa");
 }
 
-TEST(CrashReload, OnceThenNotWhileCrashesRepeatWithinAMinute) {
+TEST(CrashReload, AtOnceThenLaterEachTimeWhileDeathsGoOn) {
   using shell::desktop::CrashReloadRule;
   using std::chrono::seconds;
   const CrashReloadRule::Clock::time_point t0{seconds{1000}};
   struct Step {
-    seconds at;
-    bool reloads;
+    seconds at;    // the death, from t0
+    seconds wait;  // before the page loads again
   };
-  // Each death measured from the death before it, not from the first.
-  const Step steps[] = {
-      {seconds{0}, true},    // first death
-      {seconds{5}, false},   // repeated: stop
-      {seconds{30}, false},  // still repeating (25 s after the last)
-      {seconds{90}, false},  // exactly a minute after the last: still a repetition
-      {seconds{151}, true},  // quiet for over a minute: reload once more
-      {seconds{152}, false},
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
   };
-  CrashReloadRule rule;
-  for (const Step& step : steps) {
-    EXPECT_EQ(rule.reload_after_crash(t0 + step.at), step.reloads) << "at " << step.at.count();
+  const Case cases[] = {
+      {"a single death reloads at once", {{seconds{0}, seconds{0}}}},
+      {"a page that dies as it loads comes back later each time, up to five minutes",
+       {{seconds{0}, seconds{0}},
+        {seconds{1}, seconds{5}},
+        {seconds{7}, seconds{10}},
+        {seconds{18}, seconds{20}},
+        {seconds{39}, seconds{40}},
+        {seconds{80}, seconds{80}},
+        {seconds{161}, seconds{160}},
+        {seconds{322}, seconds{300}},
+        {seconds{623}, seconds{300}},
+        {seconds{924}, seconds{300}}}},
+      {"a death while the page is still away counts in the row",
+       {{seconds{0}, seconds{0}}, {seconds{1}, seconds{5}}, {seconds{2}, seconds{10}}}},
+      {"a page that ran a minute after it was due back starts a new row",
+       {{seconds{0}, seconds{0}},
+        {seconds{10}, seconds{5}},
+        {seconds{20}, seconds{10}},
+        {seconds{90}, seconds{0}},
+        {seconds{91}, seconds{5}}}},
+      {"59 seconds after it was due back is still the same row",
+       {{seconds{0}, seconds{0}}, {seconds{59}, seconds{5}}, {seconds{123}, seconds{10}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrashReloadRule rule;
+    for (const Step& step : c.steps) {
+      EXPECT_EQ(rule.wait_after_crash(t0 + step.at), step.wait) << "at " << step.at.count();
+    }
+  }
+}
+
+TEST(PageStopped, SaysWhenThePageComesBackAndEscapesTheAddress) {
+  using shell::desktop::page_stopped_html;
+  using std::chrono::seconds;
+  const std::string page =
+      page_stopped_html("https://app.example/?q=\"><script>alert(1)</script>&x='y'", seconds{10});
+  EXPECT_NE(page.find("<h1>The page stopped</h1>"), std::string::npos);
+  EXPECT_NE(page.find("in 10 seconds."), std::string::npos);
+  EXPECT_NE(page.find(">Reload now</button>"), std::string::npos);
+  EXPECT_NE(page.find("data-address=\"https://app.example/?q=&quot;&gt;&lt;script&gt;alert(1)&lt;/"
+                      "script&gt;&amp;x=&#39;y&#39;\""),
+            std::string::npos);
+  EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+  EXPECT_EQ(page.find("{{"), std::string::npos) << "every slot filled";
+  // The address is filled in last: a slot written in it stays text.
+  EXPECT_NE(page_stopped_html("https://app.example/{{script}}", seconds{5}).find("/{{script}}\""),
+            std::string::npos);
+  for (const auto& [wait, said] :
+       {std::pair{seconds{1}, "in 1 second."}, std::pair{seconds{40}, "in 40 seconds."},
+        std::pair{seconds{60}, "in 1 minute."}, std::pair{seconds{300}, "in 5 minutes."},
+        std::pair{seconds{90}, "in 90 seconds."}}) {
+    EXPECT_NE(page_stopped_html("https://app.example/", wait).find(said), std::string::npos)
+        << said;
   }
 }
 

@@ -1,7 +1,9 @@
 #include "services/opener/outside_address.hpp"
 
 #include <algorithm>
+#include <utility>
 
+#include "services/opener/mail_address.hpp"
 #include "url/url.hpp"
 
 namespace services::opener {
@@ -16,8 +18,12 @@ std::optional<std::string> outside_address(std::string_view text,
   if (std::find(schemes.begin(), schemes.end(), address->scheme()) == schemes.end()) {
     return std::nullopt;
   }
+  // A mail address goes out with the fields people read and write only.
+  std::optional<std::string> rebuilt =
+      address->scheme() == "mailto" ? rebuild_mail_address(*address) : address->href();
+  if (!rebuilt) return std::nullopt;
   // Percent-encoding can make the serialisation up to three times longer.
-  std::string serialization = address->href();
+  std::string serialization = std::move(*rebuilt);
   if (serialization.size() > kMaxOutsideAddressBytes) return std::nullopt;
   return serialization;
 }

@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxOutsideAddressBytes = std::size_t{32} * 1024;
 
 // The serialisation of `text` parsed as an absolute address, when its scheme
 // is one of `schemes` (lower case, without the colon) and both the text and
-// the serialisation fit in kMaxOutsideAddressBytes; nothing otherwise.
+// the serialisation fit in kMaxOutsideAddressBytes; nothing otherwise. A
+// "mailto:" address is rebuilt instead (see rebuild_mail_address).
 std::optional<std::string> outside_address(std::string_view text,
                                            std::span<const std::string> schemes);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/gtk/about_dialog.hpp"
+#include "shell/gtk/dialogs_before_close.hpp"
 #include "shell/gtk/menubar_focus_fix.hpp"
 #include "shell/gtk/web_view_behaviours.hpp"
 #include "shell/menu_model.hpp"
@@ -46,7 +47,9 @@ void edit(const MenuState& state, const char* webkit_command, const char* widget
 }
 
 // Runs once the key or click that asked for it has been handled, so that a
-// window is never destroyed under its own event handlers.
+// window is never destroyed under its own event handlers. Ahead of
+// everything else waiting: an idle callback would wait for as long as a page
+// keeps the loop busy (a flood of calls held Quit up for seconds).
 void after_this_event(GtkApplication* application, GtkWindow* window,
                       void (*act)(GtkApplication*, GtkWindow*)) {
   struct Deferred {
@@ -57,15 +60,27 @@ void after_this_event(GtkApplication* application, GtkWindow* window,
   auto* deferred =
       new Deferred{GTK_APPLICATION(g_object_ref(application)),
                    window != nullptr ? GTK_WINDOW(g_object_ref(window)) : nullptr, act};
-  g_idle_add_once(
-      [](gpointer data) {
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
         const std::unique_ptr<Deferred> d(static_cast<Deferred*>(data));
         // The references taken above end with this run.
         g_autoptr(GtkApplication) held_application = d->application;
         g_autoptr(GtkWindow) held_window = d->window;
         d->act(held_application, held_window);
+        return G_SOURCE_REMOVE;
       },
-      deferred);
+      deferred, nullptr);
+}
+
+// A dialog that WebKit runs in a loop of its own (the print dialog a page
+// asked for) would hold the process until the user answers it, so ending the
+// run closes such windows first and goes on once their loops have returned:
+// the window and its web view are never destroyed from inside such a loop.
+void close_dialogs_then(GtkApplication* application, GtkWindow* window,
+                        void (*act)(GtkApplication*, GtkWindow*)) {
+  close_foreign_dialogs(application);
+  after_this_event(application, window, act);
 }
 
 void quit_now(GtkApplication* application) {
@@ -87,14 +102,18 @@ void perform(Action action, const MenuState& state) {
       // the application going, not even a page that is still loading. The
       // windows and their web views go first, as when the last one closes,
       // so that nothing of them is left to tear down while the process exits.
-      after_this_event(state.application, nullptr,
-                       [](GtkApplication* application, GtkWindow*) { quit_now(application); });
+      after_this_event(state.application, nullptr, [](GtkApplication* application, GtkWindow*) {
+        close_dialogs_then(application, nullptr,
+                           [](GtkApplication* app, GtkWindow*) { quit_now(app); });
+      });
       return;
     case Action::close_window:
       // Closing the last window ends the application as any close does.
       if (window != nullptr) {
-        after_this_event(state.application, window,
-                         [](GtkApplication*, GtkWindow* closing) { gtk_window_close(closing); });
+        after_this_event(state.application, window, [](GtkApplication* app, GtkWindow* closing) {
+          close_dialogs_then(app, closing,
+                             [](GtkApplication*, GtkWindow* last) { gtk_window_close(last); });
+        });
       }
       return;
     case Action::undo:

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "shell/desktop/coalesced_value.hpp"
 #include "shell/desktop/color_scheme.hpp"
 
 namespace shell::gtk {
@@ -17,6 +18,8 @@ constexpr const char* settings_interface = "org.freedesktop.portal.Settings";
 constexpr const char* appearance_namespace = "org.freedesktop.appearance";
 constexpr const char* color_scheme_key = "color-scheme";
 constexpr const char* prefer_dark_property = "gtk-application-prefer-dark-theme";
+// One frame at 60 Hz: the most often a change of appearance is applied.
+constexpr guint frame_ms = 16;
 
 // Lives for the run: the preference is followed until the process ends.
 struct Appearance {
@@ -24,6 +27,11 @@ struct Appearance {
   bool toolkit_dark = false;  // GTK's own choice, from before ours
   GDBusConnection* connection = nullptr;
   bool tried_read = false;  // the older Read, after ReadOne was refused
+  // Each change restyles the window and the page: a storm of changes is
+  // applied once a frame, with its latest value.
+  desktop::CoalescedValue<desktop::ColorScheme> changes;
+  // A change heard is newer than any answer to the first read.
+  bool heard_change = false;
 };
 
 Appearance& appearance() {
@@ -67,9 +75,14 @@ void on_read(GObject* source, GAsyncResult* result, gpointer /*data*/) {
     }
     return;
   }
+  if (appearance().heard_change) return;
   g_autoptr(GVariant) value = nullptr;
   g_variant_get(reply, "(v)", &value);
   if (auto scheme = scheme_of(value)) apply(scheme);
+}
+
+void apply_latest_change() {
+  if (auto scheme = appearance().changes.take()) apply(*scheme);
 }
 
 void read_setting(const char* method) {
@@ -89,7 +102,13 @@ void on_setting_changed(GDBusConnection* /*connection*/, const gchar* /*sender*/
   g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
   if (g_strcmp0(name_space, appearance_namespace) == 0 && g_strcmp0(key, color_scheme_key) == 0) {
     // A value of another type is no statement: the current look stays.
-    if (auto scheme = scheme_of(value)) apply(scheme);
+    const auto scheme = scheme_of(value);
+    if (!scheme) return;
+    appearance().heard_change = true;
+    if (appearance().changes.offer(*scheme)) {
+      g_timeout_add_once(
+          frame_ms, [](gpointer) { apply_latest_change(); }, nullptr);
+    }
   }
 }
 

@@ -9,10 +9,12 @@
 #include "shell/gtk/bridge_attachment.hpp"
 #include "shell/gtk/dbus_notification_center.hpp"
 #include "shell/gtk/desktop_appearance.hpp"
+#include "shell/gtk/dialogs_before_close.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/messages.hpp"
 #include "shell/gtk/native_window.hpp"
+#include "shell/gtk/print_requests.hpp"
 #include "shell/gtk/spell_checking.hpp"
 #include "shell/gtk/wayland_frames.hpp"
 #include "shell/gtk/web_process_recovery.hpp"
@@ -69,8 +71,10 @@ class GtkBackend final : public Backend {
     WebKitWebView* view = create_web_view(spec, persistent_network_session(identifier_),
                                           page_scripts, composite_pages_);
     attach_bridge(view, spec.label, call_sink_, call_judge_, front_end_);
-    reload_after_web_process_death(view);
+    reload_after_web_process_death(view, spec.address.href());
+    gate_print_requests(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
+    close_dialogs_before_closing(window);
     windows_.add(spec.label, GtkWindowParts{window, view});
     auto* forget = new WindowEntry{this, spec.label};
     g_signal_connect_data(window, "destroy", G_CALLBACK(&GtkBackend::on_window_destroyed), forget,

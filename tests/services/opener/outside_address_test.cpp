@@ -32,6 +32,10 @@ TEST(OutsideAddress, AllowedAndDroppedTargets) {
       {"http://outside.example/", "http://outside.example/"},
       {"mailto:someone@outside.example?subject=Hello%20there",
        "mailto:someone@outside.example?subject=Hello%20there"},
+      // A mail address keeps only the fields people write (see mail_address_test).
+      {"MAILTO:victim@outside.example?Subject=Hi&attach=/etc/passwd#x",
+       "mailto:victim@outside.example?subject=Hi"},
+      {"mailto://attacker.example/?attach=/etc/passwd", std::nullopt},
       {"tel:+15550100", "tel:+15550100"},
       {"https://user:pw@outside.example/", "https://user:pw@outside.example/"},
       // Otherwise the serialisation, never the raw text.
