@@ -1,6 +1,6 @@
 #include "bridge/bridge_key.hpp"
 
-#include <unistd.h>
+#include <sys/random.h>
 
 #include <array>
 #include <cerrno>

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
