@@ -130,7 +130,7 @@ class GtkBackend final : public Backend {
   CallSink call_sink_;
   CallJudge call_judge_;
   GtkWindows windows_;
-  GtkShellQueries queries_{windows_};
+  GtkShellQueries queries_{windows_, gtk_window_reader()};
   GObjectPtr<GtkApplication> application_;
   std::function<void()> on_ready_;
   bool ready_ = false;
