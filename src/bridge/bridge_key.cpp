@@ -6,8 +6,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "bridge/z85.hpp"
+#include "support/expected.hpp"
 
 namespace bridge {
 

@@ -1,7 +1,9 @@
 #include "services/opener/launcher.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "services/opener/command_line.hpp"
+#include "support/expected.hpp"
 #include "support/own_environment.hpp"
 
 namespace services::opener {
