@@ -32,6 +32,8 @@ set(vel_bundle_layout
 
 if(APPLE AND VELTRANO_COCOA)
   add_custom_target(macos_bundle ALL
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:veltrano-ai>
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_system_links.cmake
     ${vel_bundle_layout}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:veltrano-ai>
             "${vel_app_dir}/Contents/MacOS/veltrano-ai"

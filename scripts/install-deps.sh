@@ -13,9 +13,9 @@ test_packages=(
   python3 python3-pytest python3-xlib python3-dbusmock dunst
   desktop-file-utils appstream dpkg-dev file libbenchmark-dev
   ca-certificates weston libglib2.0-bin at-spi2-core python3-pyatspi lintian debootstrap
-  clang-14 libc++-14-dev libc++abi-14-dev libgnustep-gui-dev libgnustep-base-dev
+  clang-19 libc++-19-dev libc++abi-19-dev libgnustep-gui-dev libgnustep-base-dev
   libblocksruntime-dev libplist-utils icnsutils
-  openbox hunspell-en-us gdb clang-tidy-14
+  openbox hunspell-en-us gdb clang-tidy-14 clang-tidy-19
 )
 
 packages=("${build_packages[@]}")

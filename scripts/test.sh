@@ -20,10 +20,13 @@ ctest --preset ci -LE e2e --output-on-failure
 echo "== clang-tidy over the platform-free core (.clang-tidy)"
 tools/clang-tidy-core.sh build/ci
 
+echo "== include what you use: every file of src/ that builds on Linux (clang-tidy 19)"
+/usr/bin/python3 tools/check-includes.py build/ci
+
 echo "== installation and the Debian package"
 VELTRANO_BUILD_DIR="$PWD/build/ci" /usr/bin/python3 -m pytest -q tests/packaging
 
-echo "== macOS backend: Apple-target type check, delegate selectors, bundle tree (no Mac here)"
+echo "== macOS: Apple-target type check of every file the program links, selectors, bundle tree (no Mac here)"
 cmake --build --preset ci --target macos_bundle_zip
 VEL_GENERATED_DIR="$PWD/build/ci/generated" tools/check-macos.sh all build/ci/veltrano-ai-*-macos-bundle.zip
 

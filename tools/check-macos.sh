@@ -6,9 +6,10 @@
 #   selectors  every method the backend's classes implement is declared by
 #            the class itself or by a protocol it adopts (a misspelt optional
 #            delegate method compiles and is never called);
-#   core     the platform-free files with a macOS branch of their own
-#            (thread naming, the opener's launcher), as C++ for the same
-#            target, against the Darwin forms of the POSIX calls they use;
+#   core     every other file the macOS program links (all of src/ but the
+#            GTK backend, main.cpp as the macOS program builds it, and the
+#            generated page-script sources), as C++ for the same target with
+#            libc++, against the Darwin forms of the POSIX calls that differ;
 #   bundle   the bundle tree's Info.plist and icon (given a tree or a .zip).
 # Usage: tools/check-macos.sh [compile|selectors|core|bundle PATH|all [PATH]]
 # Proves that the code type-checks against declarations, not that it works.
@@ -18,7 +19,9 @@ work="${VEL_MACOS_CHECK_DIR:-$root/build/macos-check}"
 layer="$root/tools/macos-check/include"
 mode="${1:-all}"
 
-clang="${VEL_CLANG:-clang++-14}"
+# clang 19 and its libc++: the oldest Xcode the project builds with (15)
+# has the ranges algorithms the core uses, which Debian's libc++ 14 lacks.
+clang="${VEL_CLANG:-clang++-19}"
 gcc_include="$(gcc -print-file-name=include)"
 
 # gcc's Objective-C runtime headers, which GNUstep includes, patched for ARC
@@ -30,7 +33,7 @@ prepare_rig() {
   sed -i 's/    return object->class_pointer;/    return ((struct objc_object *)(__bridge void *)object)->class_pointer;/;
           s/Protocol \*\*/Protocol *__unsafe_unretained */g' "$work/rig/objc/runtime.h"
   echo '#include <Block.h>' >"$work/rig/objc/blocks_runtime.h"
-  cp "$root/tools/macos-check/xlocale.h" "$work/rig/xlocale.h"
+  cp -r "$root/tools/macos-check/rig/." "$work/rig/"
 }
 
 flags=(
@@ -80,10 +83,11 @@ selectors() {
   echo "macOS selector check: every implemented method is declared for its class or protocol"
 }
 
-# Files of the core whose macOS branch differs from the Linux one.
+# Every C++ file the macOS program links besides the backend's .mm files.
 core_sources() {
-  echo "$root/src/shell/task_runtime.cpp" "$root/src/lib/startup.cpp" \
-    "$root/src/services/opener/launcher.cpp"
+  [[ -n "${VEL_CORE_FILES:-}" ]] && { echo "$VEL_CORE_FILES"; return; }
+  find "$root/src" -name '*.cpp' -not -path "$root/src/shell/gtk/*" | sort
+  find "$work/generated" -name '*.cpp' | sort
 }
 
 core() {
@@ -96,12 +100,14 @@ core() {
     -I"$root/src" -I"$work/generated" -include "$layer/darwin_posix.h"
   )
   for file in $(core_sources); do
-    if ! "$clang" "${core_flags[@]}" -fsyntax-only "$file"; then
+    local extra=()
+    [[ "$file" == "$root/src/lib/main.cpp" ]] && extra=(-DVELTRANO_COCOA=1)
+    if ! "$clang" "${core_flags[@]}" "${extra[@]}" -fsyntax-only "$file"; then
       echo "macOS core check FAILED: ${file#$root/}" >&2
       failed=1
     fi
   done
-  ((failed == 0)) && echo "macOS core check: $(core_sources | wc -w) core files type-check with their macOS branches"
+  ((failed == 0)) && echo "macOS core check: $(core_sources | wc -w) files the macOS program links type-check with libc++ for the Apple target"
   return $failed
 }
 

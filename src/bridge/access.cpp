@@ -1,7 +1,13 @@
 #include "bridge/access.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "bridge/origin.hpp"
+#include "config/access_rules.hpp"
 #include "glob/glob.hpp"
 
 namespace bridge {

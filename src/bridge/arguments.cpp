@@ -1,7 +1,12 @@
 #include "bridge/arguments.hpp"
 
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
 #include "bridge/json_bounds.hpp"
 #include "bridge/limits.hpp"
+#include "support/expected.hpp"
 
 namespace bridge {
 

@@ -1,13 +1,17 @@
 #include "bridge/bridge_key.hpp"
 
-#include <unistd.h>
+#include <sys/random.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "bridge/z85.hpp"
+#include "support/expected.hpp"
 
 namespace bridge {
 

@@ -2,8 +2,10 @@
 // page command must present it; it is never logged, stored or shown.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/expected.hpp"
 

@@ -1,6 +1,10 @@
 #include "bridge/bridge_script.hpp"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bridge/bridge_key.hpp"
 
 namespace bridge {
 

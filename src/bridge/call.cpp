@@ -1,5 +1,10 @@
 #include "bridge/call.hpp"
 
+#include <string_view>
+#include <utility>
+
+#include "bridge/arguments.hpp"
+
 namespace bridge {
 
 void set_arguments(Call& call, std::string_view text) {

@@ -1,12 +1,20 @@
 #include "bridge/gate.hpp"
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "bridge/access.hpp"
+#include "bridge/bridge_key.hpp"
+#include "bridge/call.hpp"
 #include "bridge/identifier.hpp"
 #include "bridge/line_limiter.hpp"
 #include "bridge/messages.hpp"
 #include "bridge/origin.hpp"
+#include "config/access_rules.hpp"
+#include "url/url.hpp"
 
 namespace bridge {
 

@@ -1,5 +1,9 @@
 #include "bridge/identifier.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "url/percent_encoding.hpp"
 
 namespace bridge {

@@ -1,5 +1,9 @@
 #include "bridge/json_bounds.hpp"
 
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
 namespace bridge {
 
 std::optional<BoundBroken> check_json_bounds(std::string_view text, std::size_t max_depth,

@@ -2,9 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "bridge/messages.hpp"
+#include "support/expected.hpp"
 
 namespace bridge::json {
 

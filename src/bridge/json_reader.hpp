@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "support/expected.hpp"
 
@@ -41,4 +43,4 @@ support::expected<T, std::string> argument(const Json& arguments, std::string_vi
 
 }  // namespace bridge::json
 
-#include "bridge/json_reader_impl.hpp"
+#include "bridge/json_reader_impl.hpp"  // IWYU pragma: export

@@ -1,7 +1,15 @@
-// Template part of json_reader.hpp.
+// Template part of json_reader.hpp, which is the header to include.
+// IWYU pragma: private, include "bridge/json_reader.hpp"
 #pragma once
 
+#include <string>
+#include <string_view>
+
+// The declarations it defines; when json_reader.hpp includes this file at
+// its end, the include below is skipped (#pragma once).
+#include "bridge/json_reader.hpp"
 #include "bridge/messages.hpp"
+#include "support/expected.hpp"
 
 namespace bridge::json {
 

@@ -1,5 +1,11 @@
 #include "bridge/line_limiter.hpp"
 
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
 #include "bridge/messages.hpp"
 
 namespace bridge {

@@ -1,7 +1,14 @@
 #include "bridge/message_decoder.hpp"
 
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
 #include "bridge/arguments.hpp"
+#include "bridge/call.hpp"
 #include "bridge/json_bounds.hpp"
+#include "support/expected.hpp"
 
 namespace bridge {
 

@@ -1,5 +1,9 @@
 #include "bridge/messages.hpp"
 
+#include <string>
+#include <string_view>
+
+#include "bridge/arguments.hpp"
 #include "bridge/limits.hpp"
 
 namespace bridge::messages {

@@ -1,5 +1,11 @@
 #include "bridge/origin.hpp"
 
+#include <string_view>
+#include <utility>
+
+#include "config/access_rules.hpp"
+#include "url/url.hpp"
+
 namespace bridge {
 
 CallOrigin judge_origin(std::string_view page_address, const url::Url& front_end) {

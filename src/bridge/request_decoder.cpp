@@ -1,6 +1,13 @@
 #include "bridge/request_decoder.hpp"
 
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "bridge/arguments.hpp"
 #include "bridge/call.hpp"
+#include "bridge/gate.hpp"
 #include "bridge/identifier.hpp"
 #include "bridge/messages.hpp"
 #include "support/ascii.hpp"

@@ -1,5 +1,11 @@
 #include "bridge/z85.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
 namespace bridge {
 
 std::optional<std::string> z85_encode(std::span<const std::uint8_t> bytes) {

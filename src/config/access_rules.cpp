@@ -6,9 +6,17 @@
 // The opener's default set is listed in its manifest but granted to nobody:
 // opening outside is for the native navigation policy only.
 #include <array>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "config/access_rules.hpp"
 #include "config/configuration.hpp"
+#include "url/url.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 namespace config {
 

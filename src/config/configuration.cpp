@@ -2,8 +2,14 @@
 
 #include <string>
 
+#include "config/app_settings.hpp"
 #include "config/build_settings.hpp"
+#include "config/desktop_settings.hpp"
 #include "config/messages.hpp"
+#include "config/window_icon.hpp"
+#include "semver/semver.hpp"
+#include "support/expected.hpp"
+#include "url/url.hpp"
 
 namespace config {
 

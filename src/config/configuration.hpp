@@ -12,6 +12,7 @@
 #include "config/package_identity.hpp"
 #include "config/window_icon.hpp"
 #include "support/expected.hpp"
+#include "url/url.hpp"
 
 namespace config {
 

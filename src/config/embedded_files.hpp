@@ -3,6 +3,7 @@
 // application's own scheme finds nothing.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>

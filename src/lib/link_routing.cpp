@@ -1,5 +1,8 @@
 #include "lib/link_routing.hpp"
 
+#include <string>
+#include <string_view>
+
 #include "support/utf8.hpp"
 #include "url/percent_encoding.hpp"
 

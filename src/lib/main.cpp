@@ -1,6 +1,8 @@
 // The program takes no arguments and reads no configuration of its own:
 // every setting is compiled in.
 #include "lib/startup.hpp"
+
+#include "shell/renderer_choice.hpp"
 #if defined(VELTRANO_COCOA)
 #include "shell/cocoa/cocoa_backend.hpp"
 

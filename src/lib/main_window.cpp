@@ -1,12 +1,19 @@
 #include "lib/main_window.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "config/configuration.hpp"
 #include "lib/messages.hpp"
 #include "lib/navigation_policy.hpp"
 #include "lib/page_scripts.hpp"
 #include "services/opener/opener_service.hpp"
+#include "shell/app.hpp"
+#include "shell/shell_error.hpp"
+#include "shell/window_spec.hpp"
+#include "url/url.hpp"
 
 namespace app {
 

@@ -1,7 +1,10 @@
 // The set-up hook: creates the main window on the hosted application.
 #pragma once
 
+#include <string_view>
+
 #include "shell/app.hpp"
+#include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"
 
 namespace app {

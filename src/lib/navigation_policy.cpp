@@ -1,9 +1,13 @@
 #include "lib/navigation_policy.hpp"
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "lib/link_routing.hpp"
+#include "url/url.hpp"
 
 namespace app {
 namespace {

@@ -3,13 +3,20 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "bridge/bridge_key.hpp"
+#include "config/configuration.hpp"
 #include "lib/main_window.hpp"
 #include "lib/messages.hpp"
 #include "services/notification/notification_service.hpp"
 #include "services/opener/opener_service.hpp"
+#include "shell/app.hpp"
+#include "shell/backend.hpp"
+#include "support/expected.hpp"
 #include "support/fatal.hpp"
 #include "support/thread_name.hpp"
 

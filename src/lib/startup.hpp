@@ -8,6 +8,7 @@
 #include "config/configuration.hpp"
 #include "shell/app.hpp"
 #include "shell/backend.hpp"
+#include "support/expected.hpp"
 
 namespace app {
 

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "semver/messages.hpp"
 #include "support/ascii.hpp"
+#include "support/expected.hpp"
 
 namespace semver {
 namespace {

@@ -1,6 +1,11 @@
 #include "shell/answer_once.hpp"
 
+#include <memory>
 #include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "shell/document_session.hpp"
 
 namespace shell {
 

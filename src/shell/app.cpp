@@ -2,8 +2,13 @@
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/gate.hpp"
@@ -11,7 +16,18 @@
 #include "shell/builtin/builtin_services.hpp"
 #include "shell/task_runtime.hpp"
 
+#include "bridge/bridge_key.hpp"
+#include "bridge/call.hpp"
+#include "config/configuration.hpp"
+#include "shell/backend.hpp"
+#include "shell/child_reaper.hpp"
+#include "shell/invocation.hpp"
 #include "shell/messages.hpp"
+#include "shell/notification_center.hpp"
+#include "shell/service.hpp"
+#include "shell/shell_error.hpp"
+#include "shell/window_spec.hpp"
+#include "support/expected.hpp"
 #include "support/fatal.hpp"
 
 namespace shell {

@@ -3,13 +3,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bridge/bridge_key.hpp"
 #include "bridge/call.hpp"
 #include "config/configuration.hpp"
 #include "shell/backend.hpp"
+#include "shell/child_reaper.hpp"
+#include "shell/invocation.hpp"
+#include "shell/notification_center.hpp"
 #include "shell/service.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"

@@ -1,8 +1,16 @@
 #include "shell/bridge_transport.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "bridge/bridge_script.hpp"
+#include "bridge/request_decoder.hpp"
 #include "shell/messages.hpp"
 
 namespace shell::transport {

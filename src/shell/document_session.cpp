@@ -1,9 +1,23 @@
 #include "shell/document_session.hpp"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "bridge/bridge_script.hpp"
+#include "bridge/call.hpp"
+#include "bridge/gate.hpp"
 #include "bridge/origin.hpp"
+#include "bridge/request_decoder.hpp"
+#include "config/access_rules.hpp"
+#include "shell/invocation.hpp"
+#include "url/url.hpp"
 
 namespace shell {
 

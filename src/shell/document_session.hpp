@@ -19,6 +19,7 @@
 #include "bridge/call.hpp"
 #include "bridge/request_decoder.hpp"
 #include "shell/call_sink.hpp"
+#include "shell/invocation.hpp"
 #include "url/url.hpp"
 
 namespace shell {

@@ -1,5 +1,7 @@
 #include "shell/download_rule.hpp"
 
+#include <string_view>
+
 #include "support/ascii.hpp"
 
 namespace shell {

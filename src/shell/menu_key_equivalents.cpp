@@ -1,5 +1,9 @@
 #include "shell/menu_key_equivalents.hpp"
 
+#include <optional>
+#include <string_view>
+
+#include "shell/menu_model.hpp"
 #include "support/ascii.hpp"
 
 namespace shell::menu {

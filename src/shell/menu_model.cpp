@@ -1,5 +1,14 @@
 #include "shell/menu_model.hpp"
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "config/package_identity.hpp"
+
 namespace shell::menu {
 
 namespace {
@@ -82,26 +91,26 @@ std::vector<Submenu> default_menu(std::string_view application_name, Flavour fla
   application.items.push_back(
       Entry{with_name(quit_word, application_name), Action::quit, "<Primary>q"});
 
-  Submenu file{std::string(file_title), {entry(close_window_text, Action::close_window,
-                                               "<Primary>w")}};
+  Submenu file{std::string(file_title),
+               {entry(close_window_text, Action::close_window, "<Primary>w")}};
 
-  Submenu edit{std::string(edit_title),
-               {entry(undo_text, Action::undo, "<Primary>z"),
-                entry(redo_text, Action::redo, "<Shift><Primary>z"), Separator{},
-                entry(cut_text, Action::cut, "<Primary>x"),
-                entry(copy_text, Action::copy, "<Primary>c"),
-                entry(paste_text, Action::paste, "<Primary>v"),
-                entry(select_all_text, Action::select_all, "<Primary>a")}};
+  Submenu edit{
+      std::string(edit_title),
+      {entry(undo_text, Action::undo, "<Primary>z"),
+       entry(redo_text, Action::redo, "<Shift><Primary>z"), Separator{},
+       entry(cut_text, Action::cut, "<Primary>x"), entry(copy_text, Action::copy, "<Primary>c"),
+       entry(paste_text, Action::paste, "<Primary>v"),
+       entry(select_all_text, Action::select_all, "<Primary>a")}};
 
   // macOS's own full-screen key; elsewhere F11 is the convention.
-  Submenu view{std::string(view_title),
-               {entry(full_screen_text, Action::toggle_full_screen,
-                      macos ? "<Control><Primary>f" : "F11")}};
+  Submenu view{
+      std::string(view_title),
+      {entry(full_screen_text, Action::toggle_full_screen, macos ? "<Control><Primary>f" : "F11")}};
 
-  Submenu window{std::string(window_title),
-                 {entry(minimize_text, Action::minimize, "<Primary>m"),
-                  entry(zoom_text, Action::zoom), Separator{},
-                  entry(close_window_text, Action::close_window, "<Primary>w")}};
+  Submenu window{
+      std::string(window_title),
+      {entry(minimize_text, Action::minimize, "<Primary>m"), entry(zoom_text, Action::zoom),
+       Separator{}, entry(close_window_text, Action::close_window, "<Primary>w")}};
 
   std::vector<Submenu> bar{std::move(application), std::move(file), std::move(edit),
                            std::move(view), std::move(window)};

@@ -1,6 +1,14 @@
 #include "shell/notification_buttons.hpp"
 
 #include <charconv>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "shell/notification_center.hpp"
 
 namespace shell {
 

@@ -1,7 +1,13 @@
 #include "shell/notification_waits.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
+
+#include "shell/notification_buttons.hpp"
+#include "shell/notification_center.hpp"
 
 namespace shell {
 

@@ -1,8 +1,13 @@
 #include "shell/task_runtime.hpp"
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include "support/thread_name.hpp"
 

@@ -1,5 +1,8 @@
 #include "shell/user_prompts.hpp"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell::prompts {

@@ -1,8 +1,10 @@
 #include "support/own_environment.hpp"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 

@@ -1,13 +1,20 @@
 #include "url/host.hpp"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/ascii.hpp"
+#include "support/expected.hpp"
 #include "support/utf8.hpp"
 #include "url/idna.hpp"
 #include "url/messages.hpp"
+#include "url/parse_error.hpp"
 #include "url/percent_encoding.hpp"
 
 namespace url {

@@ -1,10 +1,16 @@
 #include "url/idna.hpp"
 
 #include <unicode/uidna.h>
+#include <unicode/urename.h>
+#include <unicode/utypes.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/ascii.hpp"
 #include "support/utf8.hpp"

@@ -1,7 +1,10 @@
 #include "url/percent_encoding.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "support/ascii.hpp"
 

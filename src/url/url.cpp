@@ -1,10 +1,18 @@
 #include "url/url.hpp"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "support/expected.hpp"
 #include "support/utf8.hpp"
+#include "url/host.hpp"
 #include "url/messages.hpp"
+#include "url/parse_error.hpp"
 #include "url/percent_encoding.hpp"
 #include "url/url_parser.hpp"
 

@@ -1,12 +1,20 @@
 #include "url/url_parser.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "support/ascii.hpp"
+#include "support/expected.hpp"
 #include "support/utf8.hpp"
+#include "url/host.hpp"
 #include "url/messages.hpp"
+#include "url/parse_error.hpp"
 #include "url/percent_encoding.hpp"
+#include "url/url.hpp"
 
 namespace url {
 namespace {

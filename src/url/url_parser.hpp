@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "url/parse_error.hpp"
 #include "url/url.hpp"
 
 namespace url {

@@ -1,9 +1,15 @@
 #include "urlpattern/canonicalize.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "support/ascii.hpp"
+#include "support/expected.hpp"
 #include "url/url.hpp"
 #include "url/url_parser.hpp"
 #include "urlpattern/messages.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

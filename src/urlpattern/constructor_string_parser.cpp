@@ -1,10 +1,16 @@
 #include "urlpattern/constructor_string_parser.hpp"
 
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "support/expected.hpp"
 #include "urlpattern/tokenizer.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

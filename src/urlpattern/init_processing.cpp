@@ -1,9 +1,16 @@
 #include "urlpattern/init_processing.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/expected.hpp"
 #include "url/url.hpp"
 #include "urlpattern/canonicalize.hpp"
 #include "urlpattern/messages.hpp"
 #include "urlpattern/pattern_parser.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

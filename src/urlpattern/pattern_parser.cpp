@@ -1,12 +1,19 @@
 #include "urlpattern/pattern_parser.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/ascii.hpp"
+#include "support/expected.hpp"
 #include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
 #include "urlpattern/tokenizer.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

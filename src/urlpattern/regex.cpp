@@ -1,10 +1,24 @@
 #include "urlpattern/regex.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <unicode/parseerr.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/uregex.h>
+#include <unicode/utypes.h>
 
+#include "support/expected.hpp"
 #include "urlpattern/messages.hpp"
 #include "urlpattern/regex_translator.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

@@ -1,11 +1,14 @@
 #include "urlpattern/regex_class_sets.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "urlpattern/regex_escapes.hpp"
 #include "urlpattern/regex_icu_syntax.hpp"
+#include "urlpattern/regex_input.hpp"
 
 namespace urlpattern::ecma_regex {
 namespace {

@@ -1,10 +1,13 @@
 #include "urlpattern/regex_escapes.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "support/ascii.hpp"
 #include "urlpattern/regex_icu_syntax.hpp"
+#include "urlpattern/regex_input.hpp"
 
 namespace urlpattern::ecma_regex {
 namespace {

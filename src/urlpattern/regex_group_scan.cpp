@@ -1,5 +1,10 @@
 #include "urlpattern/regex_group_scan.hpp"
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "support/utf8.hpp"
 #include "urlpattern/tokenizer.hpp"
 

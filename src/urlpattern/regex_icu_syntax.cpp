@@ -1,5 +1,7 @@
 #include "urlpattern/regex_icu_syntax.hpp"
 
+#include <string>
+
 #include "support/ascii.hpp"
 
 namespace urlpattern::ecma_regex {

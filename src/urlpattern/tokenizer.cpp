@@ -1,11 +1,20 @@
 #include "urlpattern/tokenizer.hpp"
 
 #include <unicode/uchar.h>
+#include <unicode/umachine.h>
+#include <unicode/urename.h>
 
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "support/expected.hpp"
 #include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
+#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

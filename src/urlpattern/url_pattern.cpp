@@ -1,8 +1,16 @@
 #include "urlpattern/url_pattern.hpp"
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "support/expected.hpp"
 #include "support/utf8.hpp"
 #include "url/url.hpp"
 #include "urlpattern/canonicalize.hpp"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a class of the macOS backend implements a method that neither
-the class's own interface nor any protocol it adopts declares.
+the class's own interface nor any protocol it adopts declares, or sends a
+message to `super` that the superclass may not answer.
 
 Every WKNavigationDelegate and WKUIDelegate method is optional, so a misspelt
 one compiles and is simply never called. The compiler's AST (JSON, filtered
@@ -8,9 +9,18 @@ by name: the whole dump is hundreds of MB) lists what each class implements
 and what its protocols declare. GNUstep writes some delegate protocols as
 informal ones (a category on NSObject named after the protocol, or with
 "Methods" appended); those count as the protocol's declarations.
+
+A message to `super` must name a method that a class of the superclass
+chain declares in its interface or one of its categories; otherwise (an
+optional protocol method, such as the dragging-destination methods WKWebView
+implements only in part) the call must sit in a branch guarded by
+`respondsToSelector:` or `instancesRespondToSelector:`, else an absent
+method raises "unrecognized selector" at run time. Categories on NSObject
+count as informal protocols there: they prove nothing.
 """
 import argparse
 import json
+import re
 import subprocess
 import sys
 
@@ -76,8 +86,93 @@ def protocol_methods(clang, flags, source, protocol, cache):
     return declared
 
 
+RESPONDS = {"respondsToSelector:", "instancesRespondToSelector:"}
+MANGLED = re.compile(r"^[-+]\[(\w+)(?:\((\w*)\))? (\S+)\]$")
+
+
+def sends(node, selectors):
+    if node.get("kind") == "ObjCMessageExpr" and node.get("selector") in selectors:
+        return True
+    return any(sends(child, selectors) for child in node.get("inner", []))
+
+
+def super_calls(node, guarded=False):
+    """(selector, instance, superclass, guarded) of every message to super
+    below `node`; a call is guarded inside the branches of an if or ?: whose
+    condition asks whether the method is there."""
+    kind = node.get("kind")
+    if kind == "ObjCMessageExpr" and node.get("receiverKind", "").startswith("super"):
+        instance = node["receiverKind"] == "super (instance)"
+        superclass = node.get("superType", {}).get("qualType", "").rstrip(" *")
+        yield node["selector"], instance, superclass, guarded
+    children = node.get("inner", [])
+    if kind in ("IfStmt", "ConditionalOperator") and children:
+        condition = children[0] if kind == "ConditionalOperator" else next(
+            (c for c in children if c.get("kind") not in ("CompoundStmt",)), children[0])
+        checked = guarded or sends(condition, RESPONDS)
+        for child in children:
+            yield from super_calls(child, guarded if child is condition else checked)
+        return
+    for child in children:
+        yield from super_calls(child, guarded)
+
+
+def superclass_chain(clang, flags, source, name, cache):
+    """`name` and every class above it."""
+    key = ("chain", name)
+    if key not in cache:
+        parent = None
+        for decl in ast_objects(clang, flags, source, name):
+            if decl.get("kind") == "ObjCInterfaceDecl" and decl.get("name") == name:
+                parent = decl.get("super", {}).get("name")
+                if parent:
+                    break
+        above = superclass_chain(clang, flags, source, parent, cache) if parent else []
+        cache[key] = [name, *above]
+    return cache[key]
+
+
+def declaring_classes(clang, flags, source, selector, instance, cache):
+    """(class, category) of every interface or category that declares the
+    method; protocols are left out."""
+    key = ("declared", selector, instance)
+    if key not in cache:
+        found = set()
+        for decl in ast_objects(clang, flags, source, selector):
+            if decl.get("kind") != "ObjCMethodDecl" or decl.get("name") != selector:
+                continue
+            if decl.get("instance", True) != instance:
+                continue
+            match = MANGLED.match(decl.get("mangledName", ""))
+            if match:
+                found.add((match.group(1), match.group(2)))
+        cache[key] = found
+    return cache[key]
+
+
+def unproven_super_calls(clang, flags, source, name, decl, cache):
+    problems = []
+    for method in decl.get("inner", []):
+        if method.get("kind") != "ObjCMethodDecl":
+            continue
+        for selector, instance, superclass, guarded in super_calls(method):
+            if guarded or (instance and selector in NSOBJECT_OVERRIDES):
+                continue
+            chain = set(superclass_chain(clang, flags, source, superclass, cache))
+            proven = any(cls in chain and not (cls == "NSObject" and category is not None)
+                         for cls, category in declaring_classes(clang, flags, source, selector,
+                                                                instance, cache))
+            if not proven:
+                sign = "-" if instance else "+"
+                problems.append(
+                    f"{source}: {sign}[{name} {method['name']}] sends {selector} to super, which "
+                    f"no class from {superclass} up declares: guard it with "
+                    f"[{superclass} instancesRespondToSelector:_cmd]")
+    return problems
+
+
 def check_file(clang, flags, source, cache):
-    interfaces, implementations = {}, {}
+    interfaces, implementations, bodies = {}, {}, []
     for decl in ast_objects(clang, flags, source, CLASS_PREFIX):
         kind, name = decl.get("kind"), decl.get("name", "")
         if kind == "ObjCInterfaceDecl" and name.startswith(CLASS_PREFIX):
@@ -92,8 +187,11 @@ def check_file(clang, flags, source, cache):
             entry["protocols"] |= {p["name"] for p in decl.get("protocols", [])}
         elif kind == "ObjCImplementationDecl" and name.startswith(CLASS_PREFIX):
             implementations.setdefault(name, set()).update(methods_of(decl))
+            bodies.append((name, decl))
 
     problems = []
+    for name, decl in bodies:
+        problems += unproven_super_calls(clang, flags, source, name, decl, cache)
     for name, implemented in sorted(implementations.items()):
         interface = interfaces.get(name, {"declared": set(), "protocols": set()})
         allowed = set(interface["declared"])
@@ -117,7 +215,7 @@ def main():
     args = parser.parse_args()
     flags = [f for f in args.flags if f != "--"]
 
-    cache = {}  # protocol -> declared methods, the same in every file
+    cache = {}  # protocols, selectors and superclasses: the same in every file
     problems = []
     for source in args.file:
         problems += check_file(args.clang, flags, source, cache)

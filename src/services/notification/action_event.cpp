@@ -1,6 +1,17 @@
 #include "services/notification/action_event.hpp"
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "services/notification/action_types.hpp"
+#include "services/notification/listeners.hpp"
 #include "services/notification/messages.hpp"
+#include "services/notification/notification_options.hpp"
+#include "shell/notification_center.hpp"
 
 namespace services::notification {
 

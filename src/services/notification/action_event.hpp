@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "services/notification/action_types.hpp"
 #include "services/notification/listeners.hpp"

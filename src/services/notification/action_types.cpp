@@ -1,7 +1,13 @@
 #include "services/notification/action_types.hpp"
 
 #include <array>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "bridge/json_reader.hpp"
 #include "services/notification/record_reader.hpp"
 
 namespace services::notification {

@@ -2,6 +2,7 @@
 // its notifications then name by "actionTypeId" to carry them as buttons.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "bridge/json_reader.hpp"
 

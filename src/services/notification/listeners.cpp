@@ -1,6 +1,11 @@
 #include "services/notification/listeners.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace services::notification {
 

@@ -1,8 +1,13 @@
 #include "services/notification/notification_options.hpp"
 
 #include <array>
+#include <optional>
+#include <utility>
 
+#include "bridge/json_reader.hpp"
+#include "bridge/messages.hpp"
 #include "services/notification/record_reader.hpp"
+#include "support/expected.hpp"
 
 namespace services::notification {
 

@@ -1,15 +1,29 @@
 #include "services/notification/notification_service.hpp"
 
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "bridge/json_reader.hpp"
+#include "bridge/messages.hpp"
 #include "services/notification/action_event.hpp"
+#include "services/notification/action_types.hpp"
+#include "services/notification/listeners.hpp"
 #include "services/notification/messages.hpp"
 #include "services/notification/notification_options.hpp"
 #include "services/notification/notification_script.hpp"
 #include "services/notification/payload_bounds.hpp"
 #include "shell/app.hpp"
+#include "shell/invocation.hpp"
+#include "shell/notification_center.hpp"
+#include "support/expected.hpp"
 
 namespace services::notification {
 

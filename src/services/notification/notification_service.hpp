@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "services/notification/action_types.hpp"
 #include "services/notification/listeners.hpp"
+#include "shell/invocation.hpp"
 #include "shell/notification_center.hpp"
 #include "shell/service.hpp"
+#include "support/expected.hpp"
 
 namespace services::notification {
 

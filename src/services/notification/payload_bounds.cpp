@@ -1,5 +1,11 @@
 #include "services/notification/payload_bounds.hpp"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "shell/notification_center.hpp"
 #include "support/ascii.hpp"
 
 namespace services::notification {

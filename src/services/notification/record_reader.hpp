@@ -4,6 +4,7 @@
 // required keys are reported after that as "missing field `key`".
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 
 #include "bridge/json_reader.hpp"
 #include "bridge/messages.hpp"
+#include "support/expected.hpp"
 
 namespace services::notification {
 

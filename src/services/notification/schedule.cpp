@@ -2,13 +2,19 @@
 // shown at once), but a malformed one is still refused so that a page learns
 // of its mistake the same way on every desktop.
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "bridge/json_reader.hpp"
+#include "bridge/messages.hpp"
 #include "services/notification/messages.hpp"
 #include "services/notification/notification_options.hpp"
 #include "services/notification/record_reader.hpp"
 #include "support/ascii.hpp"
+#include "support/expected.hpp"
 
 namespace services::notification {
 

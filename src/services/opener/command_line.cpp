@@ -1,6 +1,11 @@
 #include "services/opener/command_line.hpp"
 
+#include <string>
+#include <string_view>
+
 #include "services/opener/messages.hpp"
+#include "services/opener/opener_settings.hpp"
+#include "support/expected.hpp"
 
 namespace services::opener {
 

@@ -1,13 +1,18 @@
 #include "services/opener/launcher.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/types.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "services/opener/command_line.hpp"
+#include "support/expected.hpp"
 #include "support/own_environment.hpp"
 
 namespace services::opener {

@@ -1,8 +1,18 @@
 #include "services/opener/limited_opener.hpp"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "services/opener/open_limits.hpp"
+#include "services/opener/opener_settings.hpp"
 #include "services/opener/outside_address.hpp"
+#include "services/opener/outside_opener.hpp"
+#include "services/opener/token_bucket.hpp"
+#include "shell/child_reaper.hpp"
 
 namespace services::opener {
 

@@ -2,13 +2,17 @@
 // build's scheme list, within the opening limits, or nothing at all.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "services/opener/open_limits.hpp"
+#include "services/opener/opener_settings.hpp"
 #include "services/opener/outside_opener.hpp"
+#include "services/opener/token_bucket.hpp"
+#include "shell/child_reaper.hpp"
 
 namespace services::opener {
 

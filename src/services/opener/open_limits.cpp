@@ -1,6 +1,11 @@
 #include "services/opener/open_limits.hpp"
 
+#include <cstddef>
+#include <mutex>
+#include <string>
 #include <utility>
+
+#include "services/opener/token_bucket.hpp"
 
 namespace services::opener {
 

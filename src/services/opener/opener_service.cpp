@@ -1,7 +1,15 @@
 #include "services/opener/opener_service.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/desktop_settings.hpp"
+#include "services/opener/open_limits.hpp"
+#include "services/opener/token_bucket.hpp"
 #include "services/page_scripts.hpp"
 #include "shell/app.hpp"
+#include "support/expected.hpp"
 
 namespace services::opener {
 

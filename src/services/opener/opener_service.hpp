@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "services/opener/limited_opener.hpp"
 #include "shell/service.hpp"
+#include "support/expected.hpp"
 
 namespace services::opener {
 

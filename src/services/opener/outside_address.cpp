@@ -1,6 +1,10 @@
 #include "services/opener/outside_address.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "services/opener/mail_address.hpp"

@@ -4,11 +4,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "services/opener/command_line.hpp"
 #include "services/opener/launcher.hpp"
+#include "services/opener/opener_settings.hpp"
 #include "services/opener/wait_status.hpp"
+#include "shell/child_reaper.hpp"
+#include "support/expected.hpp"
 
 namespace services::opener {
 

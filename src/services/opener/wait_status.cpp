@@ -1,12 +1,17 @@
 #include "services/opener/wait_status.hpp"
 
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "services/opener/command_line.hpp"
 #include "services/opener/messages.hpp"
+#include "support/expected.hpp"
 
 namespace services::opener {
 namespace {

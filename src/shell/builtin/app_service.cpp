@@ -1,6 +1,10 @@
 #include "shell/builtin/app_service.hpp"
 
+#include <string>
+
 #include "shell/app.hpp"
+#include "shell/invocation.hpp"
+#include "support/expected.hpp"
 
 namespace shell::builtin {
 

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "shell/invocation.hpp"
 #include "shell/service.hpp"
+#include "support/expected.hpp"
 
 namespace shell::builtin {
 

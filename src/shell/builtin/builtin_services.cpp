@@ -1,9 +1,14 @@
 #include "shell/builtin/builtin_services.hpp"
 
+#include <memory>
+#include <vector>
+
 #include "shell/builtin/app_service.hpp"
+#include "shell/builtin/shell_queries.hpp"
 #include "shell/builtin/unbuilt_service.hpp"
 #include "shell/builtin/webview_service.hpp"
 #include "shell/builtin/window_service.hpp"
+#include "shell/service.hpp"
 
 namespace shell::builtin {
 

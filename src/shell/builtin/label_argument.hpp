@@ -6,6 +6,7 @@
 
 #include "bridge/json_reader.hpp"
 #include "shell/invocation.hpp"
+#include "support/expected.hpp"
 
 namespace shell::builtin {
 

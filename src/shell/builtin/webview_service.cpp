@@ -1,9 +1,18 @@
 #include "shell/builtin/webview_service.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
 #include "shell/builtin/label_argument.hpp"
 
 #include "bridge/json_reader.hpp"
 #include "shell/builtin/messages.hpp"
+#include "shell/builtin/shell_queries.hpp"
+#include "shell/invocation.hpp"
 
 namespace shell::builtin {
 

@@ -2,7 +2,10 @@
 // developer tools toggle is left unbuilt: the tools are off in this shell.
 #pragma once
 
+#include <string_view>
+
 #include "shell/builtin/shell_queries.hpp"
+#include "shell/invocation.hpp"
 #include "shell/service.hpp"
 
 namespace shell::builtin {

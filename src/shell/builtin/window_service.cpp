@@ -1,11 +1,19 @@
 #include "shell/builtin/window_service.hpp"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "shell/builtin/label_argument.hpp"
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "bridge/json_reader.hpp"
 #include "shell/builtin/messages.hpp"
+#include "shell/builtin/shell_queries.hpp"
+#include "shell/invocation.hpp"
 
 namespace shell::builtin {
 

@@ -3,7 +3,10 @@
 // is left unbuilt and answers "Command ... not found".
 #pragma once
 
+#include <string_view>
+
 #include "shell/builtin/shell_queries.hpp"
+#include "shell/invocation.hpp"
 #include "shell/service.hpp"
 
 namespace shell::builtin {

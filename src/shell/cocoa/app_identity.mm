@@ -35,7 +35,10 @@ void apply_notification_identity(const std::string& identifier) {
     Method original = class_getInstanceMethod(bundle_class, query);
     if (original == nullptr) return;
     using Query = NSString* (*)(id, SEL);
-    auto original_query = reinterpret_cast<Query>(method_getImplementation(original));
+    // Through void (*)(): the SDK's IMP takes no arguments, older runtimes'
+    // take (id, SEL, ...); either way the function is called as a Query.
+    auto original_query =
+        reinterpret_cast<Query>(reinterpret_cast<void (*)()>(method_getImplementation(original)));
     // Only the main bundle answers differently; every other bundle keeps
     // its own identifier.
     id replacement = ^NSString*(id self_) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/builtin/shell_queries.hpp"
 #include "shell/cocoa/app_menu.hpp"
 #include "shell/cocoa/child_reaper.hpp"
 #include "shell/cocoa/main_thread.hpp"
@@ -12,6 +13,7 @@
 #include "shell/cocoa/notification_center.hpp"
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/cocoa/web_view.hpp"
+#include "shell/cocoa/window_queries.hpp"
 #include "shell/document_session.hpp"
 #include "shell/window_registry.hpp"
 
@@ -96,11 +98,6 @@ namespace shell::cocoa {
 
 namespace {
 
-struct WindowRecord {
-  NSWindow* window = nil;
-  VelWindowDelegate* delegate = nil;
-};
-
 class CocoaBackend final : public Backend {
  public:
   Result<void> init(const config::Configuration& configuration) override {
@@ -144,7 +141,7 @@ class CocoaBackend final : public Backend {
                                             parts:parts
                                           session:session];
     [window setDelegate:delegate];
-    windows_.add(label, WindowRecord{window, delegate});
+    windows_.add(label, CocoaWindowParts{window, parts.view, delegate});
     NSURL* address = [NSURL URLWithString:ns_text(spec.address.href())];
     if (address != nil) [parts.view loadRequest:[NSURLRequest requestWithURL:address]];
     [window makeKeyAndOrderFront:nil];
@@ -152,6 +149,7 @@ class CocoaBackend final : public Backend {
   }
 
   bool has_window(std::string_view label) const override { return windows_.contains(label); }
+  builtin::ShellQueries* shell_queries() override { return &queries_; }
 
   ChildReaper& child_reaper() override { return reaper_; }
   void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
@@ -168,7 +166,8 @@ class CocoaBackend final : public Backend {
   CallJudge call_judge_;
   VelAboutTarget* about_ = nil;
   VelApplicationDelegate* delegate_ = nil;
-  WindowRegistry<WindowRecord> windows_;
+  CocoaWindows windows_;
+  CocoaShellQueries queries_{windows_, cocoa_window_reader()};
   CocoaChildReaper reaper_;
   std::unique_ptr<CocoaNotificationCenter> notifications_;
 };

@@ -6,9 +6,20 @@
 
 namespace {
 
+// WebKit's sources date the download API to macOS 11.3, the SDK's headers
+// to 12.0: on the releases between, a property the headers promise may be
+// missing, so its presence is asked for before it is read.
 bool marked_as_download(WKNavigationAction* action) {
-  if (@available(macOS 11.3, *)) return action.shouldPerformDownload;
+  if (@available(macOS 11.3, *)) {
+    if ([action respondsToSelector:@selector(shouldPerformDownload)]) {
+      return action.shouldPerformDownload;
+    }
+  }
   return false;
+}
+
+void cancel_download(WKDownload* download) API_AVAILABLE(macos(11.3)) {
+  if ([download respondsToSelector:@selector(cancel:)]) [download cancel:nil];
 }
 
 std::string content_disposition(NSURLResponse* response) {
@@ -80,7 +91,7 @@ std::string content_disposition(NSURLResponse* response) {
     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
   (void)webView;
   (void)navigationAction;
-  [download cancel:nil];
+  cancel_download(download);
 }
 
 - (void)webView:(WKWebView*)webView
@@ -88,7 +99,7 @@ std::string content_disposition(NSURLResponse* response) {
      didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
   (void)webView;
   (void)navigationResponse;
-  [download cancel:nil];
+  cancel_download(download);
 }
 
 @end

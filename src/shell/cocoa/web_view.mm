@@ -20,35 +20,46 @@ bool carries_files(id<NSDraggingInfo> info) {
 
 @implementation VelWebView
 
+// The dragging-destination methods are optional: WKWebView implements some
+// of them and not others (-concludeDragOperation: among those it leaves
+// out), and which ones may change between releases. A message to super for
+// a method it lacks raises "unrecognized selector", so each one is sent
+// only when WKWebView answers it; otherwise the answer is a plain view's
+// (tools/macos-check/check_selectors.py looks for this guard).
+
 - (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
   if (carries_files(sender)) return NSDragOperationCopy;
-  return [super draggingEntered:sender];
+  if ([WKWebView instancesRespondToSelector:_cmd]) return [super draggingEntered:sender];
+  return NSDragOperationNone;
 }
 
 - (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
   if (carries_files(sender)) return NSDragOperationCopy;
-  return [super draggingUpdated:sender];
+  if ([WKWebView instancesRespondToSelector:_cmd]) return [super draggingUpdated:sender];
+  return NSDragOperationNone;
 }
 
 - (void)draggingExited:(id<NSDraggingInfo>)sender {
   if (carries_files(sender)) return;
-  [super draggingExited:sender];
+  if ([WKWebView instancesRespondToSelector:_cmd]) [super draggingExited:sender];
 }
 
 - (BOOL)prepareForDragOperation:(id<NSDraggingInfo>)sender {
   if (carries_files(sender)) return YES;
-  return [super prepareForDragOperation:sender];
+  if ([WKWebView instancesRespondToSelector:_cmd]) return [super prepareForDragOperation:sender];
+  return NO;
 }
 
 - (BOOL)performDragOperation:(id<NSDraggingInfo>)sender {
   // Taken and handled: the page sees no drop.
   if (carries_files(sender)) return YES;
-  return [super performDragOperation:sender];
+  if ([WKWebView instancesRespondToSelector:_cmd]) return [super performDragOperation:sender];
+  return NO;
 }
 
 - (void)concludeDragOperation:(id<NSDraggingInfo>)sender {
   if (carries_files(sender)) return;
-  [super concludeDragOperation:sender];
+  if ([WKWebView instancesRespondToSelector:_cmd]) [super concludeDragOperation:sender];
 }
 
 @end

@@ -1,5 +1,8 @@
 #include "shell/desktop/color_scheme.hpp"
 
+#include <cstdint>
+#include <optional>
+
 namespace shell::desktop {
 
 ColorScheme color_scheme_from_portal(std::uint32_t value) {

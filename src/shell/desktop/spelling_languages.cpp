@@ -1,6 +1,10 @@
 #include "shell/desktop/spelling_languages.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/ascii.hpp"
 

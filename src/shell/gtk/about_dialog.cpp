@@ -1,5 +1,10 @@
 #include "shell/gtk/about_dialog.hpp"
 
+#include <cstddef>
+
+#include "config/window_icon.hpp"
+#include "shell/menu_model.hpp"
+
 namespace shell::gtk {
 
 namespace {

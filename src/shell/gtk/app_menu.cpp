@@ -2,8 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "config/configuration.hpp"
+#include "config/window_icon.hpp"
 #include "shell/gtk/about_dialog.hpp"
 #include "shell/gtk/dialogs_before_close.hpp"
 #include "shell/gtk/menubar_focus_fix.hpp"

@@ -1,8 +1,15 @@
 #include "shell/gtk/bridge_attachment.hpp"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "shell/call_sink.hpp"
+#include "shell/document_session.hpp"
 #include "shell/gtk/ipc_scheme.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/script_message_bridge.hpp"
+#include "url/url.hpp"
 
 namespace shell::gtk {
 

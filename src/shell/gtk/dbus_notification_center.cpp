@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "shell/gtk/dbus_notification_text.hpp"
+#include "shell/notification_center.hpp"
 #include "shell/server_notification_waits.hpp"
 
 namespace shell::gtk {

@@ -1,7 +1,12 @@
 #include "shell/gtk/dbus_notification_text.hpp"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "shell/server_notification_waits.hpp"
 
+#include "shell/notification_center.hpp"
 #include "support/utf8.hpp"
 
 namespace shell::gtk {

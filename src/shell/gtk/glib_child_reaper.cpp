@@ -1,5 +1,8 @@
 #include "shell/gtk/glib_child_reaper.hpp"
 
+#include <time.h>
+
+#include <functional>
 #include <memory>
 #include <utility>
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <glib.h>
+#include <time.h>
+
+#include <functional>
 
 #include "shell/child_reaper.hpp"
 

@@ -3,8 +3,18 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "config/configuration.hpp"
+#include "shell/backend.hpp"
+#include "shell/builtin/shell_queries.hpp"
+#include "shell/child_reaper.hpp"
 #include "shell/gtk/app_menu.hpp"
 #include "shell/gtk/bridge_attachment.hpp"
 #include "shell/gtk/dbus_notification_center.hpp"
@@ -22,6 +32,10 @@
 #include "shell/gtk/window_activation.hpp"
 #include "shell/gtk/window_queries.hpp"
 #include "shell/messages.hpp"
+#include "shell/notification_center.hpp"
+#include "shell/renderer_choice.hpp"
+#include "shell/shell_error.hpp"
+#include "shell/window_spec.hpp"
 
 namespace shell::gtk {
 
@@ -134,7 +148,7 @@ class GtkBackend final : public Backend {
   CallSink call_sink_;
   CallJudge call_judge_;
   GtkWindows windows_;
-  GtkShellQueries queries_{windows_};
+  GtkShellQueries queries_{windows_, gtk_window_reader()};
   GObjectPtr<GtkApplication> application_;
   std::function<void()> on_ready_;
   bool ready_ = false;

@@ -1,18 +1,23 @@
 #include "shell/gtk/ipc_scheme.hpp"
 
 #include <libsoup/soup.h>
+#include <nlohmann/json_fwd.hpp>
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/request_decoder.hpp"
 #include "shell/answer_once.hpp"
 #include "shell/bridge_transport.hpp"
+#include "shell/document_session.hpp"
 #include "shell/gtk/bridge_attachment.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/main_loop.hpp"

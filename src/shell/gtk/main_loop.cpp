@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <functional>
+#include <utility>
+
 namespace shell::gtk {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "shell/gtk/native_window.hpp"
 
 #include "shell/gtk/app_menu.hpp"
+#include "shell/window_spec.hpp"
 
 namespace shell::gtk {
 
@@ -11,11 +12,10 @@ namespace {
 void take_file_drops(GtkWidget* window) {
   GtkDropTarget* target = gtk_drop_target_new(GDK_TYPE_FILE_LIST, GDK_ACTION_COPY);
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(target), GTK_PHASE_CAPTURE);
-  g_signal_connect(target, "drop",
-                   G_CALLBACK(+[](GtkDropTarget*, const GValue*, double, double, gpointer) {
-                     return TRUE;
-                   }),
-                   nullptr);
+  g_signal_connect(
+      target, "drop",
+      G_CALLBACK(+[](GtkDropTarget*, const GValue*, double, double, gpointer) { return TRUE; }),
+      nullptr);
   gtk_widget_add_controller(window, GTK_EVENT_CONTROLLER(target));
 }
 
@@ -47,7 +47,7 @@ void make_room_for_client_title_bar(GtkWidget* window, gpointer content) {
 }  // namespace
 
 GtkWindow* create_native_window(GtkApplication* application, const WindowSpec& spec,
-                                 WebKitWebView* view) {
+                                WebKitWebView* view) {
   GtkWidget* window = gtk_application_window_new(application);
   gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);

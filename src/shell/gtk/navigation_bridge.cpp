@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shell/navigation_admission.hpp"
+#include "shell/window_spec.hpp"
 
 namespace shell::gtk {
 

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <EGL/eglplatform.h>
 #include <dlfcn.h>
 #include <glob.h>
 #include <gtk/gtk.h>
@@ -9,9 +10,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "shell/renderer_choice.hpp"
 #include "support/own_environment.hpp"
 
 extern char** environ;

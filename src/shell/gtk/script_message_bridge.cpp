@@ -24,7 +24,11 @@
 // the caller: the decoder only scans and parses (see message_decoder.hpp).
 #include "shell/gtk/script_message_bridge.hpp"
 
+#include <memory>
 #include <string>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/message_decoder.hpp"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/download_rule.hpp"
+#include "shell/open_panel_settings.hpp"
 #include "shell/user_prompts.hpp"
 #include "url/url.hpp"
 
@@ -65,20 +67,26 @@ void on_file_chosen(GtkNativeDialog* chooser, int response, gpointer data) {
   }
 }
 
-// The system's file panel, modal: several files exactly when the input asks
-// for several, and no filter by type whatever the input accepts, so that
-// the user can always pick the file they mean.
+// The system's file panel as shell/open_panel_settings sets it: files,
+// several exactly when the input asks for several, no filter by type
+// whatever the input accepts, modal. WebKitGTK does not pass on a request
+// for folders, so the panel picks files only.
 gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer) {
-  const bool multiple = webkit_file_chooser_request_get_select_multiple(request) != FALSE;
-  const std::string title(multiple ? prompts::open_files_title : prompts::open_file_title);
+  const OpenPanelSettings settings = open_panel_settings(FileInputRequest{
+      .multiple = webkit_file_chooser_request_get_select_multiple(request) != FALSE,
+      .directories = false});
+  const std::string title(settings.allow_multiple ? prompts::open_files_title
+                                                  : prompts::open_file_title);
   const std::string accept(prompts::open_button);
   const std::string cancel(prompts::cancel_button);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       title.c_str(), window_of(view), GTK_FILE_CHOOSER_ACTION_OPEN, accept.c_str(), cancel.c_str());
-  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple ? TRUE : FALSE);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser),
+                                       settings.allow_multiple ? TRUE : FALSE);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser),
+                              settings.application_modal ? TRUE : FALSE);
   g_object_ref(request);
   g_signal_connect(chooser, "response", G_CALLBACK(on_file_chosen), request);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
@@ -148,23 +156,25 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 // returns null and the page stays where it is.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-bool is_attachment(WebKitURIResponse* response) {
+// The raw Content-Disposition value, empty when the response has none.
+std::string content_disposition(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  if (headers == nullptr) return false;
-  g_autofree char* disposition = nullptr;
-  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
-  return g_ascii_strcasecmp(disposition, "attachment") == 0;
+  if (headers == nullptr) return {};
+  const char* value = soup_message_headers_get_one(headers, "Content-Disposition");
+  return value != nullptr ? value : "";
 }
 
 // A response that the web view cannot show, or that asks to be saved, stops
-// the load instead of becoming a download; the page that was there stays.
+// the load instead of becoming a download (shell/download_rule); the page
+// that was there stays.
 gboolean on_decide_response(WebKitWebView*, WebKitPolicyDecision* decision,
                             WebKitPolicyDecisionType type, gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
-  if (!webkit_response_policy_decision_is_mime_type_supported(response_decision) ||
-      is_attachment(response)) {
+  const bool can_show =
+      webkit_response_policy_decision_is_mime_type_supported(response_decision) != FALSE;
+  if (shell::response_decision(can_show, content_disposition(response)) == LoadDecision::cancel) {
     webkit_policy_decision_ignore(decision);
   } else {
     webkit_policy_decision_use(decision);

@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bridge/bridge_script.hpp"
 #include "shell/gtk/navigation_bridge.hpp"
 #include "shell/gtk/web_view_behaviours.hpp"
+#include "shell/window_spec.hpp"
 
 namespace shell::gtk {
 

@@ -1,5 +1,7 @@
 #include "shell/gtk/window_activation.hpp"
 
+#include <string>
+
 #ifdef GDK_WINDOWING_X11
 #include <gdk/x11/gdkx.h>
 #endif

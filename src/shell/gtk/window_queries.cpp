@@ -1,5 +1,9 @@
 #include "shell/gtk/window_queries.hpp"
 
+#include <string>
+
+#include "shell/builtin/registry_queries.hpp"
+#include "shell/builtin/shell_queries.hpp"
 #include "shell/gtk/main_loop.hpp"
 
 namespace shell::gtk {
@@ -19,21 +23,10 @@ std::string theme_of(GtkWidget* widget) {
   return dark ? "dark" : "light";
 }
 
-}  // namespace
-
-void GtkShellQueries::on_window_thread(std::function<void()> task) {
-  post_to_main(std::move(task));
-}
-
-std::vector<std::string> GtkShellQueries::window_labels() const { return windows_.labels(); }
-
-std::optional<builtin::WindowFacts> GtkShellQueries::window(std::string_view label) const {
-  const GtkWindowParts* parts = windows_.find(label);
-  if (parts == nullptr) return std::nullopt;
-  GtkWindow* window = parts->window;
+builtin::WindowFacts window_facts(const GtkWindowParts& parts) {
+  GtkWindow* window = parts.window;
   auto* widget = GTK_WIDGET(window);
   builtin::WindowFacts facts;
-  facts.label = std::string(label);
   const char* title = gtk_window_get_title(window);
   facts.title = title != nullptr ? title : "";
   // GTK 4 sizes are logical already; without client-side decorations the
@@ -55,23 +48,22 @@ std::optional<builtin::WindowFacts> GtkShellQueries::window(std::string_view lab
   return facts;
 }
 
-std::vector<builtin::WebviewFacts> GtkShellQueries::webviews() const {
-  std::vector<builtin::WebviewFacts> all;
-  for (const auto& [label, parts] : windows_.entries()) {
-    builtin::WebviewFacts facts;
-    // One web view per window: it carries the window's label.
-    facts.label = label;
-    facts.window_label = label;
-    auto* view = GTK_WIDGET(parts.view);
-    graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
-    graphene_point_t at;
-    if (gtk_widget_compute_point(view, GTK_WIDGET(parts.window), &origin, &at)) {
-      facts.position = {static_cast<int>(at.x), static_cast<int>(at.y)};
-    }
-    facts.size = {gtk_widget_get_width(view), gtk_widget_get_height(view)};
-    all.push_back(std::move(facts));
+builtin::WebviewPlacement webview_placement(const GtkWindowParts& parts) {
+  builtin::WebviewPlacement placement;
+  auto* view = GTK_WIDGET(parts.view);
+  graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+  graphene_point_t at;
+  if (gtk_widget_compute_point(view, GTK_WIDGET(parts.window), &origin, &at)) {
+    placement.position = {static_cast<int>(at.x), static_cast<int>(at.y)};
   }
-  return all;
+  placement.size = {gtk_widget_get_width(view), gtk_widget_get_height(view)};
+  return placement;
+}
+
+}  // namespace
+
+GtkShellQueries::Reader gtk_window_reader() {
+  return {.post = &post_to_main, .window = &window_facts, .webview = &webview_placement};
 }
 
 }  // namespace shell::gtk

@@ -1,10 +1,12 @@
-// The built-in services' read-only window questions, answered from GTK for
-// the windows in the backend's registry.
+// The built-in services' read-only window questions for the GTK backend:
+// the answers come from the shared registry (shell/builtin/registry_queries),
+// what one window and its web view look like from GTK.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "shell/builtin/registry_queries.hpp"
 #include "shell/builtin/shell_queries.hpp"
 #include "shell/window_registry.hpp"
 
@@ -19,17 +21,10 @@ struct GtkWindowParts {
 
 using GtkWindows = WindowRegistry<GtkWindowParts>;
 
-class GtkShellQueries final : public builtin::ShellQueries {
- public:
-  explicit GtkShellQueries(const GtkWindows& windows) : windows_(windows) {}
+using GtkShellQueries = builtin::RegistryQueries<GtkWindowParts>;
 
-  void on_window_thread(std::function<void()> task) override;
-  std::vector<std::string> window_labels() const override;
-  std::optional<builtin::WindowFacts> window(std::string_view label) const override;
-  std::vector<builtin::WebviewFacts> webviews() const override;
-
- private:
-  const GtkWindows& windows_;
-};
+// Reads a GTK window and its web view for the shared answers; tasks run on
+// the main loop.
+GtkShellQueries::Reader gtk_window_reader();
 
 }  // namespace shell::gtk

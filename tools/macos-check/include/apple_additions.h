@@ -59,6 +59,11 @@ typedef NS_ENUM(NSInteger, NSWindowTitleVisibility) {
 @property BOOL titlebarAppearsTransparent VEL_MACOS(10.10);
 @end
 
+// NSAppearanceCustomization, which NSWindow adopts on macOS.
+@interface NSWindow (VelAppearance)
+@property(readonly, strong) NSAppearance* effectiveAppearance VEL_MACOS(10.14);
+@end
+
 // GNUstep has the dragging destination methods as an informal protocol
 // only; AppKit's is a formal one that NSView adopts.
 @protocol NSDraggingDestination <NSObject>

@@ -15,3 +15,9 @@ extern "C" int vel_darwin_pthread_setname_np(const char* name)
 // Apple's spawn flag: the child keeps only the descriptors the file actions
 // name.
 #define POSIX_SPAWN_CLOEXEC_DEFAULT 0x4000
+
+// macOS declares getentropy in <sys/random.h> only; glibc in <unistd.h> too.
+// Any use not preceded by <sys/random.h> names an undeclared function here
+// (the rig's <sys/random.h> lifts the renaming).
+#include <unistd.h>
+#define getentropy getentropy_is_declared_by_sys_random_h_on_macos
