@@ -110,7 +110,11 @@ ChannelSender DocumentSession::channel_sender() {
   std::weak_ptr<DocumentSession> weak = weak_from_this();
   const std::uint64_t for_generation = generation_;
   PostToMain post = post_to_main_;
-  return [weak, for_generation, post](std::uint32_t channel, nlohmann::json message) {
+  auto alive = [weak, for_generation] {
+    auto session = weak.lock();
+    return session && session->open_ && session->generation_ == for_generation;
+  };
+  auto send = [weak, for_generation, post](std::uint32_t channel, nlohmann::json message) {
     // Escaped to ASCII, so that the text is a valid script whatever the
     // message holds.
     std::string text = bridge::channel_delivery_script(
@@ -127,3 +131,4 @@ ChannelSender DocumentSession::channel_sender() {
 }
 
 }  // namespace shell
+  return ChannelSender(std::move(send), std::move(alive));

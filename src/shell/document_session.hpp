@@ -5,9 +5,11 @@
 // reach a later document and calls held unanswered are let go with theirs.
 //
 // Main thread only, except the channel sender it hands out, which may be
-// called from any thread.
+// called from any thread, and which tells from any thread whether its
+// document is still the current one.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,7 +59,7 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   // The web view is gone: held calls are let go, nothing more is delivered.
   void closed();
 
-  std::uint64_t generation() const { return generation_; }
+  std::uint64_t generation() const { return generation_.load(); }
   // Whether the main frame's committed document is one of the
   // application's own pages.
   bool main_frame_is_local() const;
@@ -101,9 +103,11 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   CallJudge judge_;
   PostToMain post_to_main_;
   ScriptRunner run_script_;
-  bool open_ = true;
+  // Written on the main thread; read from any thread by the channel
+  // senders' liveness query.
+  std::atomic<bool> open_ = true;
   // Bumped each time the main frame commits a new document.
-  std::uint64_t generation_ = 0;
+  std::atomic<std::uint64_t> generation_ = 0;
   std::string committed_address_;
   std::vector<std::function<void()>> held_;
 };
