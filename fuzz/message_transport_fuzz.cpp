@@ -3,16 +3,24 @@
 // handler calls, up to the Call and the gate's verdict and, when admitted,
 // the built-in services. Beyond memory and undefined-behaviour errors (a
 // stack overflow included) it checks that a caller without the key is
-// never answered, that arguments the bounds refuse reach no service, and
-// that a service that takes a command answers it exactly once.
+// never answered, that arguments the bounds refuse reach no service, that
+// no envelope above its size bound is decoded, and that a service that
+// takes a command answers it exactly once.
 //
 // Input layout: byte 0 picks the form; the rest is split at NUL bytes into
 // identifier, key choice, arguments. Form bit 0: the rest is the raw
 // message itself. Bit 1: the run's key (else the page's text). Bits 2-7,
-// a value v: the arguments text is repeated v + 1 times below 56, and
-// 2^(v-50) times (64 to 8,192) from 56 on, so that deep nesting and texts
-// beyond the size bound are reached from short inputs while most runs stay
-// small and fast (the large ones set the pace of a run).
+// a value v: below 56 the arguments text is repeated v + 1 times, from 56
+// to 62 2^(v-50) times (64 to 4,096), so that deep nesting is reached from
+// short inputs while most runs stay small and fast. At 63 the size is drawn
+// around a bound instead: the next two bytes are an offset d and the third
+// byte c picks the bound (c mod 3: the arguments', the whole envelope's,
+// the head's); the arguments or the head are filled to exactly that bound
+// + d bytes. d is taken as signed when c < 3 and as 1 + its unsigned value
+// otherwise: sizes up to 64 KiB past each bound, which the decoder refuses
+// at once, are the common case, and sizes at or below a bound, which it
+// reads whole (4 MiB, about a second per run here), a rare one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,30 +54,83 @@ std::string json_text(std::string_view text) {
       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Appends `piece` repeated and cut to exactly `size` bytes ("" repeats as
+// spaces), doubling what is there already, so that building a message
+// near a bound costs a few large copies.
+void append_filled(std::string& text, std::string_view piece, std::size_t size) {
+  if (piece.empty()) piece = " ";
+  const std::size_t start = text.size();
+  text.resize(start + size);
+  char* out = text.data() + start;
+  std::size_t done = std::min(piece.size(), size);
+  std::memcpy(out, piece.data(), done);
+  while (done < size) {
+    const std::size_t more = std::min(done, size - done);
+    std::memcpy(out + done, out, more);
+    done += more;
+  }
+}
+
+enum class Bound { arguments, envelope, head };
+
 // The message is put together by hand: a large one is the arguments text
-// escaped once and copied many times, which keeps the cost of a run in the
-// decoder under test rather than in building its input.
+// copied many times, which keeps the cost of a run in the decoder under
+// test rather than in building its input.
 std::string message_from_parts(std::uint8_t form, std::string_view rest) {
-  auto parts = split(rest, 3);
   const std::size_t v = form >> 2;
-  const std::size_t times = v < 56 ? v + 1 : std::size_t{1} << (v - 50);
+  std::ptrdiff_t offset = 0;
+  Bound bound = Bound::arguments;
+  if (v == 63 && rest.size() >= 3) {
+    const auto drawn = static_cast<std::uint16_t>(static_cast<unsigned char>(rest[0]) |
+                                                  (static_cast<unsigned char>(rest[1]) << 8));
+    const auto choice = static_cast<unsigned char>(rest[2]);
+    offset = choice < 3 ? static_cast<std::int16_t>(drawn) : std::ptrdiff_t{drawn} + 1;
+    bound = static_cast<Bound>(choice % 3);
+    rest.remove_prefix(3);
+  }
+  auto parts = split(rest, 3);
   const bool right_key = (form & 2) != 0;
   std::string key = right_key ? run_key : std::string(parts[1].substr(0, 20));
   if (!right_key && key == run_key) key += "!";
-  const std::string head = "{\"cmd\":" + json_text(parts[0]) +
-                           ",\"origin\":\"https://app.veltrano.ai\",\"key\":" + json_text(key) +
-                           ",\"args\":\"";
-  const std::string quoted = json_text(parts[2]);
-  const std::string_view piece = std::string_view(quoted).substr(1, quoted.size() - 2);
-  constexpr std::string_view tail = "\"}";
-  std::string message(head.size() + piece.size() * times + tail.size(), '\0');
-  char* at = message.data();
-  std::memcpy(at, head.data(), head.size());
-  at += head.size();
-  for (std::size_t i = 0; i < times; ++i, at += piece.size()) {
-    std::memcpy(at, piece.data(), piece.size());
+  std::string cmd(parts[0]);
+  auto head_text = [&] {
+    return "{\"cmd\":" + json_text(cmd) +
+           ",\"origin\":\"https://app.veltrano.ai\",\"key\":" + json_text(key) + "}";
+  };
+  std::string head = head_text();
+  if (v == 63) {
+    auto around = [offset](std::size_t at) {
+      return static_cast<std::size_t>(
+          std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(at) + offset));
+    };
+    switch (bound) {
+      case Bound::head: {
+        // The identifier padded so that the head has exactly its bound + d
+        // bytes (JSON escapes make some identifiers longer than their text).
+        const std::size_t target = around(bridge::limits::max_envelope_head_bytes);
+        if (head.size() < target) {
+          cmd += std::string(target - head.size(), 'c');
+          head = head_text();
+        }
+        return head + "\n" + std::string(parts[2]);
+      }
+      case Bound::arguments: {
+        std::string message = head + "\n";
+        append_filled(message, parts[2], around(bridge::limits::max_argument_bytes));
+        return message;
+      }
+      case Bound::envelope: {
+        const std::size_t target = around(bridge::limits::max_envelope_bytes);
+        std::string message = head + "\n";
+        append_filled(message, parts[2], target > message.size() ? target - message.size() : 0);
+        return message;
+      }
+    }
   }
-  std::memcpy(at, tail.data(), tail.size());
+  const std::size_t times = v < 56 ? v + 1 : std::size_t{1} << (v - 50);
+  std::string message = head + "\n";
+  message.reserve(message.size() + parts[2].size() * times);
+  for (std::size_t i = 0; i < times; ++i) message += parts[2];
   return message;
 }
 
@@ -83,7 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string raw = (form & 1) ? std::string(rest) : message_from_parts(form, rest);
 
   auto decoded = bridge::decode_message(raw);
+  // Nothing above the envelope's bound is decoded, and arguments that pass
+  // unfaulted are within their own bound.
+  if (decoded && raw.size() > bridge::limits::max_envelope_bytes) __builtin_trap();
   if (!decoded) return 0;
+  if (!decoded->call.arguments_fault &&
+      raw.size() - raw.find('\n') - 1 > bridge::limits::max_argument_bytes) {
+    __builtin_trap();
+  }
   bridge::Call call = std::move(decoded->call);
   call.page_address = decoded->claimed_origin;
   call.window_label = call.webview_label = "main";

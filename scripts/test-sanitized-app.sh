@@ -21,7 +21,8 @@ VEL_E2E_SANITIZER_LOGS="$logs" \
 VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider \
     tests/e2e/test_bridge.py tests/e2e/test_hostile_messages.py tests/e2e/test_hostile_requests.py \
-    tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py
+    tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py \
+    tests/e2e/test_bridge_bounds.py tests/e2e/test_notification_bounds.py
 
 if compgen -G "$logs/*san.*" >/dev/null; then
   echo "sanitizer reports:"

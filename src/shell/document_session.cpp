@@ -1,9 +1,11 @@
 #include "shell/document_session.hpp"
 
 #include <utility>
+#include <variant>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/origin.hpp"
+#include "shell/messages.hpp"
 
 namespace shell {
 
@@ -78,8 +80,7 @@ std::string DocumentSession::message_caller(std::string_view claimed_origin) con
 }
 
 bridge::RequestOutcome DocumentSession::read_request(const DocumentSession* session,
-                                                     const bridge::RequestHead& head,
-                                                     const bridge::BodyReader& read_body) {
+                                                     const bridge::RequestHead& head) {
   if (head.method != "OPTIONS" && (session == nullptr || !session->takes_calls())) {
     return bridge::request::WrongMethod{};
   }
@@ -88,7 +89,7 @@ bridge::RequestOutcome DocumentSession::read_request(const DocumentSession* sess
   };
   const bool judged = session != nullptr && session->judge_;
   return bridge::decode_request(
-      head, judged ? session->judge_ : unanswered, read_body,
+      head, judged ? session->judge_ : unanswered,
       bridge::RequestLabels{session != nullptr ? session->window_label() : "",
                             session != nullptr ? session->webview_label() : ""});
 }
@@ -103,6 +104,18 @@ bridge::Call DocumentSession::message_call(bridge::Call call,
 
 void DocumentSession::dispatch(bridge::Call call, std::shared_ptr<Responder> responder) {
   if (!sink_) return;
+  if (!call.call_id.empty()) {
+    if (!call.resent) {
+      calls_.arrived(call.call_id);
+    } else if (calls_.may_have_arrived(call.call_id)) {
+      // Answered only as the gate would answer the caller: nothing at all
+      // without the key.
+      if (!judge_ || !std::holds_alternative<bridge::Unanswered>(judge_(call))) {
+        responder->reject(std::string(messages::resent_call_arrived));
+      }
+      return;
+    }
+  }
   sink_(std::move(call), std::move(responder), channel_sender());
 }
 
@@ -128,7 +141,7 @@ ChannelSender DocumentSession::channel_sender() {
       session->run_script_(text);
     });
   };
+  return ChannelSender(std::move(send), std::move(alive));
 }
 
 }  // namespace shell
-  return ChannelSender(std::move(send), std::move(alive));

@@ -20,6 +20,7 @@
 
 #include "bridge/call.hpp"
 #include "bridge/request_decoder.hpp"
+#include "shell/call_memory.hpp"
 #include "shell/call_sink.hpp"
 #include "url/url.hpp"
 
@@ -78,14 +79,15 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   // labels; `session` is null for a web view without the bridge, which
   // answers nothing but a preflight.
   static bridge::RequestOutcome read_request(const DocumentSession* session,
-                                             const bridge::RequestHead& head,
-                                             const bridge::BodyReader& read_body);
+                                             const bridge::RequestHead& head);
   // A decoded message, addressed by the caller rule and this web view's
   // labels.
   bridge::Call message_call(bridge::Call call, std::string_view claimed_origin) const;
 
   // Hands an admitted transport's call to the core, with the current
-  // document's channels. Dropped when the web view has no sink.
+  // document's channels. Dropped when the web view has no sink. A call
+  // that names itself is remembered when it comes by request; one resent
+  // as a message is refused when its request may have arrived.
   void dispatch(bridge::Call call, std::shared_ptr<Responder> responder);
   bool takes_calls() const { return static_cast<bool>(sink_) && static_cast<bool>(judge_); }
 
@@ -110,6 +112,7 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   std::atomic<std::uint64_t> generation_ = 0;
   std::string committed_address_;
   std::vector<std::function<void()>> held_;
+  CallMemory calls_;
 };
 
 // The caller rule of the message transport, as DocumentSession applies it.

@@ -12,4 +12,10 @@ inline constexpr std::string_view label_taken = "a window with the label already
 inline constexpr std::string_view wrong_method =
     "the bridge takes POST requests from its web views";
 
+// A call sent again as a message after its request failed, when the
+// request had arrived: it ran (or runs) once, and its answer went to the
+// failed request.
+inline constexpr std::string_view resent_call_arrived =
+    "the call was made, but its answer could not be delivered";
+
 }  // namespace shell::messages

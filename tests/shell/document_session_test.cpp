@@ -340,9 +340,9 @@ class RequestThroughTheCore : public ::testing::Test {
                                    .path = "/plugin%3Aapp%7Cversion",
                                    .origin = hosted,
                                    .key = key,
-                                   .content_type = "application/json"};
-    auto outcome =
-        shell::DocumentSession::read_request(session, head, [](std::size_t) { return "{}"; });
+                                   .arguments = "%7B%7D",
+                                   .call_id = std::nullopt};
+    auto outcome = shell::DocumentSession::read_request(session, head);
     if (auto direct = transport::answer_without_call(outcome)) return *direct;
     auto record = std::make_shared<AnswerRecord>();
     session_->dispatch(std::get<bridge::Call>(std::move(outcome)),
