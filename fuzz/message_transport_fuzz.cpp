@@ -54,29 +54,40 @@ std::string json_text(std::string_view text) {
       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Appends `piece` repeated and cut to exactly `size` bytes ("" repeats as
-// spaces), doubling what is there already, so that building a message
-// near a bound costs a few large copies.
-void append_filled(std::string& text, std::string_view piece, std::size_t size) {
-  if (piece.empty()) piece = " ";
-  const std::size_t start = text.size();
-  text.resize(start + size);
-  char* out = text.data() + start;
-  std::size_t done = std::min(piece.size(), size);
-  std::memcpy(out, piece.data(), done);
-  while (done < size) {
-    const std::size_t more = std::min(done, size - done);
-    std::memcpy(out + done, out, more);
-    done += more;
+// A message under construction. Large ones are built with plain memory
+// copies: the instrumented string operations of a fuzzing build copy byte
+// by byte, and would set the pace of a run near a bound.
+class Buffer {
+ public:
+  explicit Buffer(std::size_t capacity) : data_(new char[capacity]) {}
+  void append(std::string_view text) {
+    std::memcpy(data_.get() + size_, text.data(), text.size());
+    size_ += text.size();
   }
-}
+  // `piece` repeated and cut to exactly `count` bytes ("" repeats as
+  // spaces), doubling what is there already.
+  void append_filled(std::string_view piece, std::size_t count) {
+    if (piece.empty()) piece = " ";
+    char* out = data_.get() + size_;
+    std::size_t done = std::min(piece.size(), count);
+    std::memcpy(out, piece.data(), done);
+    while (done < count) {
+      const std::size_t more = std::min(done, count - done);
+      std::memcpy(out + done, out, more);
+      done += more;
+    }
+    size_ += count;
+  }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
 
 enum class Bound { arguments, envelope, head };
 
-// The message is put together by hand: a large one is the arguments text
-// copied many times, which keeps the cost of a run in the decoder under
-// test rather than in building its input.
-std::string message_from_parts(std::uint8_t form, std::string_view rest) {
+Buffer message_from_parts(std::uint8_t form, std::string_view rest) {
   const std::size_t v = form >> 2;
   std::ptrdiff_t offset = 0;
   Bound bound = Bound::arguments;
@@ -92,45 +103,49 @@ std::string message_from_parts(std::uint8_t form, std::string_view rest) {
   const bool right_key = (form & 2) != 0;
   std::string key = right_key ? run_key : std::string(parts[1].substr(0, 20));
   if (!right_key && key == run_key) key += "!";
-  std::string cmd(parts[0]);
-  auto head_text = [&] {
-    return "{\"cmd\":" + json_text(cmd) +
-           ",\"origin\":\"https://app.veltrano.ai\",\"key\":" + json_text(key) + "}";
-  };
-  std::string head = head_text();
+  // The head in two halves around the end of the identifier's text, where
+  // padding (which needs no escaping) can go.
+  const std::string cmd = json_text(parts[0]);
+  const std::string before = "{\"cmd\":" + cmd.substr(0, cmd.size() - 1);
+  const std::string after =
+      "\",\"origin\":\"https://app.veltrano.ai\",\"key\":" + json_text(key) + "}\n";
+  const std::size_t head = before.size() + after.size() - 1;  // without the line break
   if (v == 63) {
     auto around = [offset](std::size_t at) {
       return static_cast<std::size_t>(
           std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(at) + offset));
     };
+    std::size_t pad = 0;
+    std::size_t fill = parts[2].size();
     switch (bound) {
       case Bound::head: {
         // The identifier padded so that the head has exactly its bound + d
-        // bytes (JSON escapes make some identifiers longer than their text).
+        // bytes.
         const std::size_t target = around(bridge::limits::max_envelope_head_bytes);
-        if (head.size() < target) {
-          cmd += std::string(target - head.size(), 'c');
-          head = head_text();
-        }
-        return head + "\n" + std::string(parts[2]);
+        pad = target > head ? target - head : 0;
+        break;
       }
-      case Bound::arguments: {
-        std::string message = head + "\n";
-        append_filled(message, parts[2], around(bridge::limits::max_argument_bytes));
-        return message;
-      }
+      case Bound::arguments:
+        fill = around(bridge::limits::max_argument_bytes);
+        break;
       case Bound::envelope: {
         const std::size_t target = around(bridge::limits::max_envelope_bytes);
-        std::string message = head + "\n";
-        append_filled(message, parts[2], target > message.size() ? target - message.size() : 0);
-        return message;
+        fill = target > head + 1 ? target - head - 1 : 0;
+        break;
       }
     }
+    Buffer message(head + 1 + pad + fill);
+    message.append(before);
+    message.append_filled("c", pad);
+    message.append(after);
+    message.append_filled(parts[2], fill);
+    return message;
   }
   const std::size_t times = v < 56 ? v + 1 : std::size_t{1} << (v - 50);
-  std::string message = head + "\n";
-  message.reserve(message.size() + parts[2].size() * times);
-  for (std::size_t i = 0; i < times; ++i) message += parts[2];
+  Buffer message(head + 1 + parts[2].size() * times);
+  message.append(before);
+  message.append(after);
+  for (std::size_t i = 0; i < times; ++i) message.append(parts[2]);
   return message;
 }
 
@@ -141,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   World& w = world();
   const std::uint8_t form = data[0];
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::string raw = (form & 1) ? std::string(rest) : message_from_parts(form, rest);
+  const Buffer built = (form & 1) ? Buffer(0) : message_from_parts(form, rest);
+  const std::string_view raw = (form & 1) ? rest : built.view();
 
   auto decoded = bridge::decode_message(raw);
   // Nothing above the envelope's bound is decoded, and arguments that pass
