@@ -19,7 +19,7 @@
 // + d bytes. d is taken as signed when c < 3 and as 1 + its unsigned value
 // otherwise: sizes up to 64 KiB past each bound, which the decoder refuses
 // at once, are the common case, and sizes at or below a bound, which it
-// reads whole (4 MiB, about a second per run here), a rare one.
+// scans whole, a rare one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -138,6 +138,13 @@ Buffer message_from_parts(std::uint8_t form, std::string_view rest) {
     message.append(before);
     message.append_filled("c", pad);
     message.append(after);
+    // Arguments the decoder takes whole begin with a byte no JSON text
+    // begins with: their bounds are scanned, but the parser (whose work
+    // on megabytes does not depend on the bounds) gives up at once.
+    if (offset <= 0 && fill > 0 && bound != Bound::head) {
+      message.append("!");
+      --fill;
+    }
     message.append_filled(parts[2], fill);
     return message;
   }
