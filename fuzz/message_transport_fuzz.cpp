@@ -10,16 +10,16 @@
 // Input layout: byte 0 picks the form; the rest is split at NUL bytes into
 // identifier, key choice, arguments. Form bit 0: the rest is the raw
 // message itself. Bit 1: the run's key (else the page's text). Bits 2-7,
-// a value v: below 56 the arguments text is repeated v + 1 times, from 56
-// to 62 2^(v-50) times (64 to 4,096), so that deep nesting is reached from
-// short inputs while most runs stay small and fast. At 63 the size is drawn
-// around a bound instead: the next two bytes are an offset d and the third
-// byte c picks the bound (c mod 3: the arguments', the whole envelope's,
-// the head's); the arguments or the head are filled to exactly that bound
-// + d bytes. d is taken as signed when c < 3 and as 1 + its unsigned value
-// otherwise: sizes up to 64 KiB past each bound, which the decoder refuses
-// at once, are the common case, and sizes at or below a bound, which it
-// scans whole, a rare one.
+// a value v: below 62 the arguments text is repeated v + 1 times, at 62
+// 128 times, so that nesting past its bound is reached from short inputs
+// while runs stay small and fast. At 63 the size is drawn around a bound
+// instead: the next two bytes are an offset d and the third byte c picks
+// the bound (c mod 3: the arguments', the whole envelope's, the head's);
+// the arguments or the head are filled to exactly that bound + d bytes. d
+// is taken as signed when c < 3 and as 1 + its unsigned value otherwise:
+// sizes up to 64 KiB past each bound, which the decoder refuses at once,
+// are the common case, and sizes at or below a bound, which it scans
+// whole, a rare one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -148,7 +148,7 @@ Buffer message_from_parts(std::uint8_t form, std::string_view rest) {
     message.append_filled(parts[2], fill);
     return message;
   }
-  const std::size_t times = v < 56 ? v + 1 : std::size_t{1} << (v - 50);
+  const std::size_t times = v < 62 ? v + 1 : 128;
   Buffer message(head + 1 + parts[2].size() * times);
   message.append(before);
   message.append(after);
