@@ -1,6 +1,5 @@
 #include "shell/cocoa/bridge_scheme_handler.hpp"
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
