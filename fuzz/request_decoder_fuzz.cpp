@@ -1,15 +1,16 @@
 // Drives one request of the bridge's URL scheme, as the web view hands it
-// over (method, path, Origin, key and Content-Type headers, body), through
-// the request decoder, which asks the gate before it reads the body, and
-// the gate again for a decoded call, as the shell does. Beyond memory and
-// undefined-behaviour errors it checks that nothing of the body is read
-// unless the key is right, that a wrong key is never answered and is
-// reported once, that the body of a call the gate refuses is never read,
-// and that no body above the cap is parsed.
+// over (method, path, Origin, key and arguments headers; the body is never
+// read), through the request decoder, which asks the gate before it looks
+// at the arguments, and the gate again for a decoded call, as the shell
+// does. Beyond memory and undefined-behaviour errors it checks that the
+// arguments are looked at only with the right key and an admitted call,
+// that a wrong key is never answered and is reported once, and that no
+// arguments header above its cap is decoded.
 //
 // Input layout: byte 0 picks the method, whether the key is right, wrong or
 // absent, and whether the headers are present; the rest is split at the
-// first four NUL bytes into path, Origin, key, Content-Type and body.
+// first four NUL bytes into path, Origin, key, a spare part and the
+// arguments header.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,36 +50,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   head.method = methods[mode & 3];
   head.path = parts[0];
   if (mode & 4) head.origin = parts[1];
-  // Mostly the right key, so that the body is reached; else the input's.
+  // Mostly the right key, so that the arguments are reached; else the input's.
   const unsigned key_mode = (mode >> 3) & 3;
   if (key_mode == 1) head.key = parts[2];
   if (key_mode >= 2) head.key = run_key;
   const bool right_key = head.key && *head.key == run_key;
-  if (mode & 32) {
-    head.content_type = parts[3];
-  } else if (mode & 64) {
-    head.content_type = "application/json";
-  }
-  // A body above the cap without allocating one for every input: the top
-  // bit makes the reader pad the input's body past the cap.
+  // A header above the cap without allocating one for every input: the
+  // top bit pads the input's header past it.
   const bool oversized = (mode & 128) != 0;
+  std::string arguments(parts[4]);
+  if (oversized) arguments.resize(bridge::max_arguments_header_bytes + 1, '%');
+  if (mode & 32) head.arguments = arguments;
 
   w.lines.clear();
-  bool body_read = false;
   bridge::RequestOutcome outcome = bridge::decode_request(
       head, [&w](const bridge::Call& call) { return w.gate.judge(call); },
-      [&](std::size_t limit) {
-        body_read = true;
-        std::string body(parts[4]);
-        if (oversized) body.resize(limit + 1, ' ');
-        return body;
-      },
       bridge::RequestLabels{"main", "main"});
 
-  if (body_read && !right_key) __builtin_trap();
-  if (body_read && std::holds_alternative<bridge::request::Refused>(outcome)) {
+  if (std::holds_alternative<bridge::request::Refused>(outcome)) {
+    // Without the header: refused, and only once the gate admitted the call.
     const auto& text = std::get<bridge::request::Refused>(outcome).text;
-    if (text != bridge::messages::request_not_json && text.find("larger") == std::string::npos) {
+    if (text == bridge::messages::request_without_arguments && (head.arguments || !right_key)) {
       __builtin_trap();
     }
   }
@@ -89,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto* call = std::get_if<bridge::Call>(&outcome);
   if (call == nullptr) return 0;
-  // Too large a body is the same argument fault as too large a message.
-  if (oversized && call->arguments_fault != bridge::ArgumentsFault::too_large) __builtin_trap();
+  // Too large a header is the same argument fault as too large a message.
+  if (oversized && head.arguments && call->arguments_fault != bridge::ArgumentsFault::too_large) {
+    __builtin_trap();
+  }
   if (call->key != run_key) __builtin_trap();
 
   bridge::Verdict verdict = w.gate.judge(*call);

@@ -20,8 +20,8 @@ from rig.hosts import APP_HOST, APP_URL
 
 BRIDGE_CALL = """() => window.__VELTRANO_BRIDGE__.invoke("plugin:app|version", {})"""
 # What the bridge script sends over the request transport, without the bridge.
-BARE_FETCH = """() => fetch("ipc://localhost/plugin%3Aapp%7Cversion", {method: "POST", body: "{}",
-  headers: {"Content-Type": "application/json", "Veltrano-Bridge-Key": "-"}})
+BARE_FETCH = """() => fetch("ipc://localhost/plugin%3Aapp%7Cversion", {method: "POST",
+  headers: {"Veltrano-Bridge-Arguments": "%7B%7D", "Veltrano-Bridge-Key": "-"}})
   .then((response) => response.text()).then(JSON.parse)"""
 
 MEASURE = r"""(async () => {

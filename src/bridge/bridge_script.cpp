@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bridge/bridge_key.hpp"
+#include "bridge/limits.hpp"
+#include "bridge/messages.hpp"
 
 namespace bridge {
 
@@ -17,22 +20,32 @@ std::string_view bridge_script_template() { return scripts::bridge; }
 
 namespace {
 
-std::string with_key(std::string_view source, const BridgeKey& key) {
-  std::string text(source);
-  // The key's alphabet (Z85) has no quote or backslash, so it sits in the
-  // string literal as it is.
-  if (auto at = text.find(key_placeholder); at != std::string::npos) {
-    text.replace(at, key_placeholder.size(), key.reveal());
+void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
+  for (auto at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
   }
+}
+
+// The script with the key and the bridge's bounds written in. The key's
+// alphabet (Z85) and the refusal text have no quote or backslash, so they
+// sit in the script's string literals as they are.
+std::string prepared(std::string_view source, const BridgeKey& key) {
+  std::string text(source);
+  replace_all(text, key_placeholder, key.reveal());
+  replace_all(text, "@VELTRANO_MAX_ARGUMENT_BYTES@", std::to_string(limits::max_argument_bytes));
+  replace_all(text, "@VELTRANO_MAX_ENVELOPE_HEAD_BYTES@",
+              std::to_string(limits::max_envelope_head_bytes));
+  replace_all(text, "@VELTRANO_ARGUMENTS_TOO_LARGE@", messages::arguments_too_large());
   return text;
 }
 
 }  // namespace
 
-std::string prepare_bridge_script(const BridgeKey& key) { return with_key(scripts::bridge, key); }
+std::string prepare_bridge_script(const BridgeKey& key) { return prepared(scripts::bridge, key); }
 
 std::string prepare_sender_script(const BridgeKey& key) {
-  return with_key(scripts::bridge_sender, key);
+  return prepared(scripts::bridge_sender, key);
 }
 
 std::string channel_delivery_script(std::uint32_t channel, std::string_view message_json) {

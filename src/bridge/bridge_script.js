@@ -12,6 +12,13 @@
 // of its own world (bridge_sender.js) that alone can reach the native
 // message handler and that adds the key itself: this script hands it the
 // call as a DOM event that carries no key.
+//
+// A request that fails is sent again as a message, named as the request
+// was: a page's policy can switch requests off after the first one went
+// out (a <meta> tag applies once the parser reaches it), and such a
+// request never left the page. The native side remembers the names of the
+// requests that arrived and runs the resent call only if its request
+// never did, so no call is lost and none runs twice.
 (function () {
   "use strict";
   const bridgeKey = "@VELTRANO_BRIDGE_KEY@";
@@ -40,6 +47,16 @@
   const eventDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get;
   const dispatch = EventTarget.prototype.dispatchEvent;
   const listen = EventTarget.prototype.addEventListener;
+  const randomValues = Crypto.prototype.getRandomValues;
+  const pageCrypto = window.crypto;
+  const toHex = Number.prototype.toString;
+  const padStart = String.prototype.padStart;
+
+  // The native side's bounds (bridge/limits.hpp) and its words for the
+  // first, written in when the script is prepared.
+  const maxArgumentBytes = @VELTRANO_MAX_ARGUMENT_BYTES@;
+  const argumentsTooLarge = "@VELTRANO_ARGUMENTS_TOO_LARGE@";
+  const servicePrefix = "plugin:";
 
   const endpoint = "ipc://localhost/";
   const channelPrefix = "__CHANNEL__:";
@@ -65,6 +82,17 @@
   let nextChannel = 1;
   const waiting = new MapCtor();
   let nextCall = 1;
+  // Calls are named "<document token>:<number>", the token drawn for this
+  // document so that a departing page's names never meet the next one's.
+  const documentToken = (function () {
+    const words = apply(randomValues, pageCrypto, [new Uint32Array(2)]);
+    let token = "";
+    for (let i = 0; i < 2; i++) {
+      token += apply(padStart, apply(toHex, words[i], [16]), [8, "0"]);
+    }
+    return token;
+  })();
+  let nextName = 1;
 
   // JSON.stringify writes a lone surrogate as an escape "\udXXX" (lower
   // case), which no JSON reader turns into valid Unicode. Each becomes
@@ -108,6 +136,43 @@
     return typeof text === "string" ? wellFormedJson(text) : "";
   }
 
+  // Whether `text` takes more than `limit` bytes as UTF-8, counted no
+  // further than needed.
+  function longerThan(text, limit) {
+    const units = text.length;
+    if (units > limit) return true;  // a code unit is at least one byte
+    if (units * 3 <= limit) return false;  // and at most three
+    let bytes = 0;
+    for (let i = 0; i < units && bytes <= limit; i++) {
+      const unit = apply(charCodeAt, text, [i]);
+      if (unit < 0x80) {
+        bytes += 1;
+      } else if (unit < 0x800) {
+        bytes += 2;
+      } else if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < units &&
+                 (apply(charCodeAt, text, [i + 1]) & 0xfc00) === 0xdc00) {
+        bytes += 4;
+        i++;
+      } else {
+        bytes += 3;
+      }
+    }
+    return bytes > limit;
+  }
+
+  // What the native side answers to arguments above the bound: an argument
+  // error naming the command, or, for an identifier that names no service
+  // command, the refusal every such identifier gets. Such a call is never
+  // sent: on either transport the web view would copy the whole text first.
+  function tooLarge(identifier) {
+    if (apply(slice, identifier, [0, servicePrefix.length]) !== servicePrefix) {
+      return "Command " + identifier + " not found";
+    }
+    const bar = apply(indexOf, identifier, ["|", servicePrefix.length]);
+    const command = bar < 0 ? "" : apply(slice, identifier, [bar + 1]);
+    return "invalid args for command `" + command + "`: " + argumentsTooLarge;
+  }
+
   function reachesNative() {
     if (requestsReach === null) {
       requestsReach = new PromiseCtor(function (resolve) {
@@ -123,11 +188,13 @@
     return requestsReach;
   }
 
-  function byMessage(identifier, body, resolve, reject) {
+  // `resentName`: the name of a call whose request failed.
+  function byMessage(identifier, body, resolve, reject, resentName) {
     const id = nextCall++;
     apply(mapSet, waiting, [id, { __proto__: null, resolve: resolve, reject: reject }]);
     const detail = '{"id":' + id + ',"cmd":' + stringify(identifier) + ',"args":' +
-      stringify(body) + "}";
+      stringify(body) + (resentName === undefined ? "" : ',"call":' + stringify(resentName)) +
+      "}";
     apply(dispatch, window, [new CustomEventCtor(callEvent, { __proto__: null, detail: detail })]);
   }
 
@@ -153,14 +220,17 @@
   }
 
   function byRequest(identifier, body, resolve, reject) {
+    const name = documentToken + ":" + nextName++;
+    // The arguments go in a header of their own, percent-encoded; the
+    // native side never reads a request's body.
     const init = {
       __proto__: null,
       method: "POST",
-      body: body,
       headers: {
         __proto__: null,
-        "Content-Type": "application/json",
         "Veltrano-Bridge-Key": bridgeKey,
+        "Veltrano-Bridge-Arguments": encode(body),
+        "Veltrano-Bridge-Call": name,
       },
     };
     apply(then, apply(pageFetch, window, [endpoint + encode(identifier), init]), [
@@ -179,11 +249,10 @@
         }, function () { reject(texts.undelivered); }]);
       },
       function () {
-        // The request may have reached the native side and run before it
-        // failed (the page navigating away, say): never send it again.
-        // Later calls go as messages.
+        // Sent again under the same name: the native side runs it only if
+        // the request never arrived. Later calls go as messages.
         useMessages = true;
-        reject(texts.undelivered);
+        byMessage(identifier, body, resolve, reject, name);
       },
     ]);
   }
@@ -199,6 +268,10 @@
       }
       // Read now: what the page does to its arguments later does not count.
       const body = argumentsText(args);
+      if (longerThan(body, maxArgumentBytes)) {
+        reject(tooLarge(identifier));
+        return;
+      }
       if (useMessages) {
         byMessage(identifier, body, resolve, reject);
         return;

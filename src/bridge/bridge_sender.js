@@ -6,10 +6,14 @@
 // cross-origin iframe included) has no sender at all.
 //
 // The page side (bridge_script.js) hands over each call as a DOM event
-// whose detail is a text {"id", "cmd", "args"}; this script adds the key
-// and the document's origin, posts it, and hands back the reply envelope as
-// a DOM event {"id", "envelope"}. Any script of the top document can send
-// such an event: it could call the bridge directly just as well.
+// whose detail is a text {"id", "cmd", "args"[, "call"]}; this script adds
+// the key and the document's origin, posts it, and hands back the reply
+// envelope as a DOM event {"id", "envelope"}. Any script of the top
+// document can send such an event: it could call the bridge directly just
+// as well. What it sends is bounded here, before anything crosses to the
+// native side: arguments above the arguments' bound are refused with the
+// argument error the native side gives, and a head line (identifier,
+// origin, call id) above its bound is not delivered.
 (function () {
   "use strict";
   const bridgeKey = "@VELTRANO_BRIDGE_KEY@";
@@ -21,6 +25,48 @@
   const callEvent = "veltrano-bridge-call";
   const replyEvent = "veltrano-bridge-reply";
   const undelivered = "the command bridge could not deliver the call";
+  // The native side's bounds (bridge/limits.hpp) and its words for the
+  // first, written in when the script is prepared.
+  const maxArgumentBytes = @VELTRANO_MAX_ARGUMENT_BYTES@;
+  const maxHeadBytes = @VELTRANO_MAX_ENVELOPE_HEAD_BYTES@;
+  const argumentsTooLarge = "@VELTRANO_ARGUMENTS_TOO_LARGE@";
+  const servicePrefix = "plugin:";
+
+  // Whether `text` takes more than `limit` bytes as UTF-8, counted no
+  // further than needed.
+  function longerThan(text, limit) {
+    const units = text.length;
+    if (units > limit) return true;  // a code unit is at least one byte
+    if (units * 3 <= limit) return false;  // and at most three
+    let bytes = 0;
+    for (let i = 0; i < units && bytes <= limit; i++) {
+      const unit = text.charCodeAt(i);
+      if (unit < 0x80) {
+        bytes += 1;
+      } else if (unit < 0x800) {
+        bytes += 2;
+      } else if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < units &&
+                 (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+        bytes += 4;
+        i++;
+      } else {
+        bytes += 3;
+      }
+    }
+    return bytes > limit;
+  }
+
+  // The native side's answer to arguments above the bound: an argument
+  // error naming the command, or, for an identifier that names no service
+  // command, the refusal every such identifier gets.
+  function tooLarge(identifier) {
+    if (identifier.slice(0, servicePrefix.length) !== servicePrefix) {
+      return "Command " + identifier + " not found";
+    }
+    const bar = identifier.indexOf("|", servicePrefix.length);
+    const command = bar < 0 ? "" : identifier.slice(bar + 1);
+    return "invalid args for command `" + command + "`: " + argumentsTooLarge;
+  }
 
   function answer(id, envelope) {
     window.dispatchEvent(new CustomEvent(replyEvent, {
@@ -40,17 +86,31 @@
       return;
     }
     if (call === null || typeof call !== "object" || !Number.isSafeInteger(call.id) ||
-        typeof call.cmd !== "string" || typeof call.args !== "string") {
+        typeof call.cmd !== "string" || typeof call.args !== "string" ||
+        (call.call !== undefined && typeof call.call !== "string")) {
       return;
     }
     if (!handler) {
       answer(call.id, refusal("the command bridge is not available in this page"));
       return;
     }
-    const message = JSON.stringify({
-      cmd: call.cmd, origin: documentOrigin, key: bridgeKey, args: call.args,
-    });
-    handler.postMessage(message).then(function (reply) {
+    if (longerThan(call.cmd, maxHeadBytes)) {
+      answer(call.id, refusal(undelivered));
+      return;
+    }
+    if (longerThan(call.args, maxArgumentBytes)) {
+      answer(call.id, refusal(tooLarge(call.cmd)));
+      return;
+    }
+    const head = { cmd: call.cmd, origin: documentOrigin, key: bridgeKey };
+    if (call.call !== undefined) head.call = call.call;
+    // JSON text holds no raw line break: the first one ends the head.
+    const headText = JSON.stringify(head);
+    if (longerThan(headText, maxHeadBytes)) {
+      answer(call.id, refusal(undelivered));
+      return;
+    }
+    handler.postMessage(headText + "\n" + call.args).then(function (reply) {
       answer(call.id, typeof reply === "string" ? reply : refusal(undelivered));
     }, function () {
       answer(call.id, refusal(undelivered));

@@ -23,6 +23,11 @@ struct Call {
   std::string window_label;
   std::string webview_label;
   std::string key;  // the bridge key the call presented
+  // The page's name for the call ("<document token>:<number>"), when it gave
+  // one; `resent` when the call comes again as a message because its
+  // request failed (see shell/call_memory.hpp).
+  std::string call_id;
+  bool resent = false;
   // Set instead of `arguments` when the page's text broke a bound or was
   // not JSON; the gate refuses an admitted call with an argument error.
   std::optional<ArgumentsFault> arguments_fault;

@@ -14,4 +14,10 @@ inline constexpr std::size_t max_argument_depth = 64;
 // Bytes of a command's arguments as JSON text (4 MiB).
 inline constexpr std::size_t max_argument_bytes = std::size_t{4} << 20;
 
+// The message transport's envelope: a head line of short texts (identifier,
+// origin, key, call id), a line break, then the arguments text as it is, so
+// that the envelope is never more than this much larger than its arguments.
+inline constexpr std::size_t max_envelope_head_bytes = std::size_t{64} << 10;
+inline constexpr std::size_t max_envelope_bytes = max_envelope_head_bytes + 1 + max_argument_bytes;
+
 }  // namespace bridge::limits

@@ -8,6 +8,7 @@
 #include "bridge/arguments.hpp"
 #include "bridge/call.hpp"
 #include "bridge/json_bounds.hpp"
+#include "bridge/limits.hpp"
 #include "support/expected.hpp"
 
 namespace bridge {
@@ -25,23 +26,35 @@ const std::string* string_field(const Json& object, const char* name) {
 }  // namespace
 
 support::expected<DecodedMessage, NotAnEnvelope> decode_message(std::string_view raw) {
-  // The envelope is flat: one level of braces, whatever its size. Its
-  // strings are parsed in linear time and memory.
-  if (check_json_bounds(raw, 1, raw.size())) return support::unexpected(NotAnEnvelope{});
-  const Json envelope = Json::parse(raw, nullptr, /*allow_exceptions=*/false);
-  if (!envelope.is_object()) return support::unexpected(NotAnEnvelope{});
-  const std::string* cmd = string_field(envelope, "cmd");
-  const std::string* origin = string_field(envelope, "origin");
-  const std::string* key = string_field(envelope, "key");
-  const std::string* args = string_field(envelope, "args");
-  if (cmd == nullptr || origin == nullptr || key == nullptr || args == nullptr) {
+  if (raw.size() > limits::max_envelope_bytes) return support::unexpected(NotAnEnvelope{});
+  const std::size_t line_end = raw.find('\n');
+  if (line_end == std::string_view::npos || line_end > limits::max_envelope_head_bytes) {
     return support::unexpected(NotAnEnvelope{});
   }
+  const std::string_view head_text = raw.substr(0, line_end);
+  // The head is flat: one level of braces.
+  if (check_json_bounds(head_text, 1, head_text.size())) {
+    return support::unexpected(NotAnEnvelope{});
+  }
+  const Json head = Json::parse(head_text, nullptr, /*allow_exceptions=*/false);
+  if (!head.is_object()) return support::unexpected(NotAnEnvelope{});
+  const std::string* cmd = string_field(head, "cmd");
+  const std::string* origin = string_field(head, "origin");
+  const std::string* key = string_field(head, "key");
+  if (cmd == nullptr || origin == nullptr || key == nullptr) {
+    return support::unexpected(NotAnEnvelope{});
+  }
+  const std::string* resent = string_field(head, "call");
+  if (head.contains("call") && resent == nullptr) return support::unexpected(NotAnEnvelope{});
   DecodedMessage out;
   out.call.identifier = *cmd;
   out.call.key = *key;
   out.claimed_origin = *origin;
-  set_arguments(out.call, *args);
+  if (resent != nullptr) {
+    out.call.call_id = *resent;
+    out.call.resent = true;
+  }
+  set_arguments(out.call, raw.substr(line_end + 1));
   return out;
 }
 

@@ -1,12 +1,18 @@
 // The message transport's wire form, decoded without trusting the page.
 //
 // The bridge's sender script (in a script world of its own, where no page
-// script runs) posts one flat JSON object per call:
+// script runs) posts one text per call: a head, a line break, and the
+// arguments as the page's own JSON text:
 //   {"cmd": "<identifier>", "origin": "<document origin>",
-//    "key": "<bridge key>", "args": "<arguments as JSON text>"}
-// The arguments travel as a string so that the envelope never nests: it is
-// parsed whole, the key is found, and the page's own JSON is bounded and
-// parsed separately, its faults kept for the gate to answer only an
+//    "key": "<bridge key>"[, "call": "<call id>"]}\n<arguments>
+// A "call" is the id of a call resent as a message after its request
+// failed; a call sent as a message in the first place has none.
+// JSON text never holds a raw line break, so the first one ends the head.
+// The arguments travel as they are, unescaped, so that the envelope is never
+// larger than its arguments by more than the head's bound; a text above
+// limits::max_envelope_bytes is refused before anything of it is parsed.
+// The head is flat and small, parsed whole; the page's own JSON is bounded
+// and parsed separately, its faults kept for the gate to answer only an
 // admitted caller.
 #pragma once
 
@@ -25,9 +31,9 @@ struct DecodedMessage {
   std::string claimed_origin;  // the document origin the sender captured
 };
 
-// nullopt-like failure: the text is not an envelope of our sender's (not a
-// flat object of four strings). No page can post such a text, so it gets no
-// answer beyond WebKit's own rejection.
+// The text is not an envelope of our sender's (no head line of strings, or
+// larger than the bounds). No page can post such a text, so it gets no
+// answer beyond the web view's own rejection.
 struct NotAnEnvelope {};
 
 support::expected<DecodedMessage, NotAnEnvelope> decode_message(std::string_view raw);

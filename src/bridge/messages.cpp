@@ -26,6 +26,10 @@ std::string invalid_args(std::string_view argument, std::string_view command,
          "`: " + std::string(explanation);
 }
 
+std::string arguments_too_large() {
+  return "the arguments are larger than " + std::to_string(limits::max_argument_bytes) + " bytes";
+}
+
 std::string unreadable_arguments(ArgumentsFault fault, std::string_view command) {
   std::string why;
   switch (fault) {
@@ -33,8 +37,7 @@ std::string unreadable_arguments(ArgumentsFault fault, std::string_view command)
       why = "the arguments are not a JSON value";
       break;
     case ArgumentsFault::too_large:
-      why =
-          "the arguments are larger than " + std::to_string(limits::max_argument_bytes) + " bytes";
+      why = arguments_too_large();
       break;
     case ArgumentsFault::too_deep:
       why = "the arguments nest deeper than " + std::to_string(limits::max_argument_depth) +

@@ -27,6 +27,10 @@ std::string missing_required_key(std::string_view command, std::string_view key)
 // be read at all: deeper or larger than the bounds of limits.hpp, or not
 // JSON (arguments that serialise to nothing in the page arrive empty).
 std::string unreadable_arguments(ArgumentsFault fault, std::string_view command);
+// "the arguments are larger than 4194304 bytes": the explanation above for
+// arguments over the size bound; the page scripts refuse such calls with
+// the same words before sending them.
+std::string arguments_too_large();
 // "invalid channel value `x`, expected a string in the `__CHANNEL__:ID` format"
 std::string invalid_channel(std::string_view value);
 // "invalid type: string \"x\", expected a boolean"
@@ -41,8 +45,9 @@ inline std::string lines_left_out(std::uint64_t count) {
   return "page command refused: " + std::to_string(count) +
          " more bridge key mismatches left out of this log";
 }
-// Refusals of a request that the request transport will not read.
-inline constexpr std::string_view request_not_json =
-    "the bridge takes its arguments as an application/json request body";
+// Refusal of a keyed request without the arguments header (the body of a
+// request is never read).
+inline constexpr std::string_view request_without_arguments =
+    "the bridge takes its arguments in the Veltrano-Bridge-Arguments request header";
 
 }  // namespace bridge::messages

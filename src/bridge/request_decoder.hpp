@@ -1,9 +1,13 @@
-// Turning one request of the bridge's own URL scheme into a Call, in an
-// order that keeps the body untouched until the call is admitted: method,
+// Turning one request of the bridge's own URL scheme into a Call: method,
 // then the gate on what the head says (origin, key, access rules,
-// identifier), then the content type, then the body (read once, up to a
-// cap) and the arguments. Every platform's request transport goes through
-// here; it only reads the request's parts for it.
+// identifier), then the arguments. Every platform's request transport goes
+// through here; it only reads the request's parts for it.
+//
+// The arguments travel percent-encoded in a header of their own, never in
+// the body, and no body is ever read: a web view cannot always hand one
+// over safely (WebKitGTK crashes when asked for the body of a request that
+// carries a Blob or a file), and a header arrives with the head, so its
+// size is judged before anything is decoded.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +23,15 @@
 
 namespace bridge {
 
-// The largest request body the bridge reads: the arguments' own bound, so
-// that both transports refuse the same calls with the same text. A
-// notification with a long text fits many times over; more than this is
-// refused before parsing.
-inline constexpr std::size_t max_request_body_bytes = limits::max_argument_bytes;
+// The header that names the call (see shell/call_memory.hpp).
+inline constexpr std::string_view call_header = "Veltrano-Bridge-Call";
+// The header that carries the arguments, percent-encoded UTF-8.
+inline constexpr std::string_view arguments_header = "Veltrano-Bridge-Arguments";
+// The largest arguments header read: every byte of arguments at their bound
+// written as an escape. Larger is refused before anything is decoded; what
+// is decoded then meets the arguments' own bound, so that both transports
+// refuse the same calls with the same text.
+inline constexpr std::size_t max_arguments_header_bytes = 3 * limits::max_argument_bytes;
 
 // The request's parts as the web view hands them over; a header the request
 // does not carry is nullopt.
@@ -34,7 +42,10 @@ struct RequestHead {
   // Set by the web view to the calling frame's origin; page script cannot.
   std::optional<std::string_view> origin;
   std::optional<std::string_view> key;
-  std::optional<std::string_view> content_type;
+  // The arguments header, still percent-encoded.
+  std::optional<std::string_view> arguments;
+  // The page's name for the call.
+  std::optional<std::string_view> call_id;
 };
 
 namespace request {
@@ -56,20 +67,12 @@ using RequestOutcome = std::variant<request::Preflight, request::WrongMethod, re
 
 // The gate's verdict on a call; given the call without its arguments.
 using Judge = std::function<Verdict(const Call& call)>;
-// Reads the body, at most `limit` bytes plus one so that an oversized body
-// shows; called at most once, and only for an admitted call.
-using BodyReader = std::function<std::string(std::size_t limit)>;
 
 struct RequestLabels {
   std::string window_label;
   std::string webview_label;
 };
 
-RequestOutcome decode_request(const RequestHead& head, const Judge& judge,
-                              const BodyReader& read_body, RequestLabels labels);
-
-// Whether a Content-Type value is JSON: "application/json", in any case,
-// with or without parameters.
-bool is_json_content_type(std::string_view value);
+RequestOutcome decode_request(const RequestHead& head, const Judge& judge, RequestLabels labels);
 
 }  // namespace bridge

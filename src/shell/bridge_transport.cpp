@@ -53,7 +53,8 @@ const std::vector<std::pair<std::string_view, std::string_view>>& answer_headers
       {"Content-Type", "application/json"},
       {"Access-Control-Allow-Origin", "*"},
       {"Access-Control-Allow-Methods", "POST, OPTIONS"},
-      {"Access-Control-Allow-Headers", "Content-Type, Veltrano-Bridge-Key"},
+      {"Access-Control-Allow-Headers",
+       "Content-Type, Veltrano-Bridge-Key, Veltrano-Bridge-Arguments, Veltrano-Bridge-Call"},
       {"Access-Control-Max-Age", "600"},
       // Answers are never documents: a refusal quotes the page's own text.
       {"X-Content-Type-Options", "nosniff"},

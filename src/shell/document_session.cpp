@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,6 +18,7 @@
 #include "bridge/request_decoder.hpp"
 #include "config/access_rules.hpp"
 #include "shell/invocation.hpp"
+#include "shell/messages.hpp"
 #include "url/url.hpp"
 
 namespace shell {
@@ -92,8 +94,7 @@ std::string DocumentSession::message_caller(std::string_view claimed_origin) con
 }
 
 bridge::RequestOutcome DocumentSession::read_request(const DocumentSession* session,
-                                                     const bridge::RequestHead& head,
-                                                     const bridge::BodyReader& read_body) {
+                                                     const bridge::RequestHead& head) {
   if (head.method != "OPTIONS" && (session == nullptr || !session->takes_calls())) {
     return bridge::request::WrongMethod{};
   }
@@ -102,7 +103,7 @@ bridge::RequestOutcome DocumentSession::read_request(const DocumentSession* sess
   };
   const bool judged = session != nullptr && session->judge_;
   return bridge::decode_request(
-      head, judged ? session->judge_ : unanswered, read_body,
+      head, judged ? session->judge_ : unanswered,
       bridge::RequestLabels{session != nullptr ? session->window_label() : "",
                             session != nullptr ? session->webview_label() : ""});
 }
@@ -117,6 +118,18 @@ bridge::Call DocumentSession::message_call(bridge::Call call,
 
 void DocumentSession::dispatch(bridge::Call call, std::shared_ptr<Responder> responder) {
   if (!sink_) return;
+  if (!call.call_id.empty()) {
+    if (!call.resent) {
+      calls_.arrived(call.call_id);
+    } else if (calls_.may_have_arrived(call.call_id)) {
+      // Answered only as the gate would answer the caller: nothing at all
+      // without the key.
+      if (!judge_ || !std::holds_alternative<bridge::Unanswered>(judge_(call))) {
+        responder->reject(std::string(messages::resent_call_arrived));
+      }
+      return;
+    }
+  }
   sink_(std::move(call), std::move(responder), channel_sender());
 }
 
@@ -124,7 +137,11 @@ ChannelSender DocumentSession::channel_sender() {
   std::weak_ptr<DocumentSession> weak = weak_from_this();
   const std::uint64_t for_generation = generation_;
   PostToMain post = post_to_main_;
-  return [weak, for_generation, post](std::uint32_t channel, nlohmann::json message) {
+  auto alive = [weak, for_generation] {
+    auto session = weak.lock();
+    return session && session->open_ && session->generation_ == for_generation;
+  };
+  auto send = [weak, for_generation, post](std::uint32_t channel, nlohmann::json message) {
     // Escaped to ASCII, so that the text is a valid script whatever the
     // message holds.
     std::string text = bridge::channel_delivery_script(
@@ -138,6 +155,7 @@ ChannelSender DocumentSession::channel_sender() {
       session->run_script_(text);
     });
   };
+  return ChannelSender(std::move(send), std::move(alive));
 }
 
 }  // namespace shell

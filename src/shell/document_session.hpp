@@ -5,9 +5,11 @@
 // reach a later document and calls held unanswered are let go with theirs.
 //
 // Main thread only, except the channel sender it hands out, which may be
-// called from any thread.
+// called from any thread, and which tells from any thread whether its
+// document is still the current one.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "bridge/call.hpp"
 #include "bridge/request_decoder.hpp"
+#include "shell/call_memory.hpp"
 #include "shell/call_sink.hpp"
 #include "shell/invocation.hpp"
 #include "url/url.hpp"
@@ -58,7 +61,7 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   // The web view is gone: held calls are let go, nothing more is delivered.
   void closed();
 
-  std::uint64_t generation() const { return generation_; }
+  std::uint64_t generation() const { return generation_.load(); }
   // Whether the main frame's committed document is one of the
   // application's own pages.
   bool main_frame_is_local() const;
@@ -77,14 +80,15 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   // labels; `session` is null for a web view without the bridge, which
   // answers nothing but a preflight.
   static bridge::RequestOutcome read_request(const DocumentSession* session,
-                                             const bridge::RequestHead& head,
-                                             const bridge::BodyReader& read_body);
+                                             const bridge::RequestHead& head);
   // A decoded message, addressed by the caller rule and this web view's
   // labels.
   bridge::Call message_call(bridge::Call call, std::string_view claimed_origin) const;
 
   // Hands an admitted transport's call to the core, with the current
-  // document's channels. Dropped when the web view has no sink.
+  // document's channels. Dropped when the web view has no sink. A call
+  // that names itself is remembered when it comes by request; one resent
+  // as a message is refused when its request may have arrived.
   void dispatch(bridge::Call call, std::shared_ptr<Responder> responder);
   bool takes_calls() const { return static_cast<bool>(sink_) && static_cast<bool>(judge_); }
 
@@ -102,11 +106,14 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   CallJudge judge_;
   PostToMain post_to_main_;
   ScriptRunner run_script_;
-  bool open_ = true;
+  // Written on the main thread; read from any thread by the channel
+  // senders' liveness query.
+  std::atomic<bool> open_ = true;
   // Bumped each time the main frame commits a new document.
-  std::uint64_t generation_ = 0;
+  std::atomic<std::uint64_t> generation_ = 0;
   std::string committed_address_;
   std::vector<std::function<void()>> held_;
+  CallMemory calls_;
 };
 
 // The caller rule of the message transport, as DocumentSession applies it.

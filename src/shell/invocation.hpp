@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,8 +18,33 @@
 namespace shell {
 
 // Delivers one JSON message to the page-side callback registered under a
-// channel number, in the order sent. Safe to call from any thread.
-using ChannelSender = std::function<void(std::uint32_t channel, nlohmann::json message)>;
+// channel number, in the order sent, and tells whether the document that
+// holds those callbacks is still the web view's: what a page registers ends
+// with its document. Safe to call from any thread.
+class ChannelSender {
+ public:
+  using Send = std::function<void(std::uint32_t channel, nlohmann::json message)>;
+  using Alive = std::function<bool()>;
+
+  ChannelSender() = default;
+  template <class F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, ChannelSender> &&
+           std::is_invocable_v<F&, std::uint32_t, nlohmann::json>)
+      ChannelSender(F send, Alive alive = {})  // NOLINT(google-explicit-constructor)
+      : send_(std::move(send)), alive_(std::move(alive)) {}
+
+  void operator()(std::uint32_t channel, nlohmann::json message) const {
+    if (send_) send_(channel, std::move(message));
+  }
+  explicit operator bool() const { return static_cast<bool>(send_); }
+  // False once the document has gone; a sender that cannot tell (a test's,
+  // say) answers true.
+  bool document_alive() const { return !alive_ || alive_(); }
+
+ private:
+  Send send_;
+  Alive alive_;
+};
 
 class Responder {
  public:

@@ -26,5 +26,10 @@ inline std::string page_stopped_explanation(std::chrono::seconds wait) {
          std::to_string(shown) + (in_minutes ? " minute" : " second") + (shown == 1 ? "" : "s") +
          ".";
 }
+// A call sent again as a message after its request failed, when the
+// request had arrived: it ran (or runs) once, and its answer went to the
+// failed request.
+inline constexpr std::string_view resent_call_arrived =
+    "the call was made, but its answer could not be delivered";
 
 }  // namespace shell::messages

@@ -151,6 +151,8 @@ class Dispatch : public ::testing::Test {
                                 .window_label = "main",
                                 .webview_label = "main",
                                 .key = std::move(key),
+                                .call_id = {},
+                                .resent = false,
                                 .arguments_fault = std::nullopt},
                    responder, [this](std::uint32_t channel, Json message) {
                      std::lock_guard lock(channels_.mutex);
@@ -311,6 +313,8 @@ TEST_F(Dispatch, AWrongKeyGetsNoAnswerAtAll) {
                               .window_label = "main",
                               .webview_label = "main",
                               .key = "0123456789abcdefghiX",
+                              .call_id = {},
+                              .resent = false,
                               .arguments_fault = std::nullopt},
                  responder, [](std::uint32_t, Json) {});
   const std::string err = testing::internal::GetCapturedStderr();

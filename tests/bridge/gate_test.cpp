@@ -38,6 +38,8 @@ Judged judge(std::string identifier, std::string page, std::string key = run_key
                     .window_label = window,
                     .webview_label = window,
                     .key = std::move(key),
+                    .call_id = {},
+                    .resent = false,
                     .arguments_fault = std::nullopt};
   out.verdict = gate.judge(call);
   return out;

@@ -34,8 +34,15 @@ std::string nested_objects(std::size_t levels) {
 }
 
 std::string envelope(std::string_view cmd, std::string_view key, std::string_view args) {
+  return nlohmann::json{{"cmd", cmd}, {"origin", "https://app.veltrano.ai"}, {"key", key}}.dump() +
+         "\n" + std::string(args);
+}
+
+// A head of exactly `bytes` bytes: the identifier padded to fit.
+std::string head_of_size(std::size_t bytes) {
+  const std::string empty = nlohmann::json{{"cmd", ""}, {"origin", "o"}, {"key", run_key}}.dump();
   return nlohmann::json{
-      {"cmd", cmd}, {"origin", "https://app.veltrano.ai"}, {"key", key}, {"args", args}}
+      {"cmd", std::string(bytes - empty.size(), 'c')}, {"origin", "o"}, {"key", run_key}}
       .dump();
 }
 
@@ -91,7 +98,7 @@ TEST(ArgumentBounds, ScanCountsOnlyRealNestingAndStopsAtTheBounds) {
   }
 }
 
-TEST(MessageEnvelope, TakesOnlyAFlatObjectOfFourStrings) {
+TEST(MessageEnvelope, TakesAFlatHeadOfStringsThenTheArguments) {
   auto ok = bridge::decode_message(envelope("plugin:app|version", run_key, "{\"a\":1}"));
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->call.identifier, "plugin:app|version");
@@ -99,19 +106,74 @@ TEST(MessageEnvelope, TakesOnlyAFlatObjectOfFourStrings) {
   EXPECT_EQ(ok->claimed_origin, "https://app.veltrano.ai");
   EXPECT_EQ(ok->call.arguments, (nlohmann::json{{"a", 1}}));
   EXPECT_FALSE(ok->call.arguments_fault);
+  EXPECT_EQ(ok->call.call_id, "");
+  EXPECT_FALSE(ok->call.resent);
+
+  // Line breaks inside the arguments belong to them.
+  auto lines = bridge::decode_message(envelope("plugin:app|version", run_key, "{\n\"a\":\n1}"));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(lines->call.arguments, (nlohmann::json{{"a", 1}}));
+
+  auto resent = bridge::decode_message(R"({"cmd":"a","origin":"o","key":"k","call":"f00d:7"})" +
+                                       std::string("\n{}"));
+  ASSERT_TRUE(resent);
+  EXPECT_EQ(resent->call.call_id, "f00d:7");
+  EXPECT_TRUE(resent->call.resent);
 
   for (const std::string& raw : {
            std::string(""),
            std::string("[]"),
            std::string("\"x\""),
+           // No line break: no head.
            std::string(R"({"cmd":"a","origin":"o","key":"k"})"),
-           std::string(R"({"cmd":"a","origin":"o","key":"k","args":{}})"),
-           std::string(R"({"cmd":1,"origin":"o","key":"k","args":"{}"})"),
-           // The old form, arguments inline and deep: refused by the scan
-           // before anything is parsed.
-           R"({"cmd":"a","origin":"o","key":"k","args":)" + nested(60000) + "}",
+           // The former form, arguments inside the envelope.
+           std::string(R"({"cmd":"a","origin":"o","key":"k","args":"{}"})"),
+           std::string(R"({"cmd":"a","origin":"o"})") + "\n{}",
+           std::string(R"({"cmd":1,"origin":"o","key":"k"})") + "\n{}",
+           std::string(R"({"cmd":"a","origin":"o","key":"k","call":7})") + "\n{}",
+           std::string(R"(["cmd","origin","key"])") + "\n{}",
+           // A nested head is refused by the scan before anything is parsed.
+           R"({"cmd":"a","origin":"o","key":"k","x":)" + nested(60000) + "}\n{}",
        }) {
     EXPECT_FALSE(bridge::decode_message(raw)) << raw.substr(0, 80);
+  }
+}
+
+// The envelope is refused on its size alone, before anything of it is
+// parsed; its head has a bound of its own, and the arguments keep theirs.
+TEST(MessageEnvelope, SizeBoundsOfTheHeadAndTheWhole) {
+  constexpr std::size_t head_bound = bridge::limits::max_envelope_head_bytes;
+  constexpr std::size_t args_bound = bridge::limits::max_argument_bytes;
+  static_assert(bridge::limits::max_envelope_bytes == head_bound + 1 + args_bound);
+  const std::string args_at_bound = "[" + std::string(args_bound - 2, ' ') + "]";
+  struct Row {
+    std::string raw;
+    std::string expected;  // "refused", or the call's arguments fault ("none")
+  };
+  const std::vector<Row> rows = {
+      {head_of_size(head_bound) + "\n{}", "none"},
+      {head_of_size(head_bound + 1) + "\n{}", "refused"},
+      {head_of_size(64) + "\n" + args_at_bound, "none"},
+      {head_of_size(64) + "\n" + args_at_bound + " ", "too_large"},
+      // The largest envelope: a head and arguments each at their bound.
+      {head_of_size(head_bound) + "\n" + args_at_bound, "none"},
+      {head_of_size(head_bound) + "\n" + args_at_bound + " ", "refused"},
+      // A small head with arguments up to the whole bound: the arguments'
+      // own bound answers, as on the request transport.
+      {head_of_size(64) + "\n" + std::string(bridge::limits::max_envelope_bytes - 65, ' '),
+       "too_large"},
+      {head_of_size(64) + "\n" + std::string(bridge::limits::max_envelope_bytes - 64, ' '),
+       "refused"},
+  };
+  for (const auto& row : rows) {
+    auto decoded = bridge::decode_message(row.raw);
+    std::string outcome = "refused";
+    if (decoded) {
+      outcome = !decoded->call.arguments_fault                                        ? "none"
+                : *decoded->call.arguments_fault == bridge::ArgumentsFault::too_large ? "too_large"
+                                                                                      : "other";
+    }
+    EXPECT_EQ(outcome, row.expected) << row.raw.size();
   }
 }
 

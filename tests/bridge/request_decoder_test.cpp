@@ -1,5 +1,6 @@
 // The request transport's decoding: what a request must show before its
-// body is read, and what reaches the gate.
+// arguments are read, and what reaches the gate. The body is never read:
+// the decoder is not even given a way to.
 #include "bridge/request_decoder.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "bridge/limits.hpp"
 #include "bridge/messages.hpp"
 
 namespace {
@@ -16,12 +18,11 @@ constexpr char run_key[] = "0123456789abcdefghij";
 
 struct Decoded {
   bridge::RequestOutcome outcome;
-  bool body_read = false;
   std::vector<bridge::Call> judged;
 };
 
 // A gate of the key alone, refusing one identifier; what it saw is kept.
-Decoded decode(const bridge::RequestHead& head, std::string body = "{}") {
+Decoded decode(const bridge::RequestHead& head) {
   Decoded out;
   out.outcome = bridge::decode_request(
       head,
@@ -31,25 +32,22 @@ Decoded decode(const bridge::RequestHead& head, std::string body = "{}") {
         if (call.identifier == "plugin:opener|open_url") return bridge::Refused{"refused"};
         return bridge::Admitted{};
       },
-      [&out, &body](std::size_t limit) {
-        out.body_read = true;
-        return body.substr(0, limit + 1);
-      },
       bridge::RequestLabels{"main", "main"});
   return out;
 }
 
-bridge::RequestHead keyed(std::string_view path = "/plugin%3Aapp%7Cversion") {
+bridge::RequestHead keyed(std::string_view path = "/plugin%3Aapp%7Cversion",
+                          std::string_view arguments = "%7B%7D") {
   return {.method = "POST",
           .path = path,
           .origin = "https://app.veltrano.ai",
           .key = run_key,
-          .content_type = "application/json"};
+          .arguments = arguments,
+          .call_id = std::nullopt};
 }
 
-// Each of these is settled from the head alone: the body, where a hostile
-// frame's Blob would crash the web view's hand-over, is never touched.
-TEST(RequestDecoder, RefusesFromTheHeadWithoutReadingTheBody) {
+// Each of these is settled from the head alone.
+TEST(RequestDecoder, RefusesFromTheHead) {
   struct Case {
     const char* name;
     bridge::RequestHead head;
@@ -65,32 +63,33 @@ TEST(RequestDecoder, RefusesFromTheHeadWithoutReadingTheBody) {
       {"GET", with([](auto& h) { h.method = "GET"; }), 1},
       {"lower-case post", with([](auto& h) { h.method = "post"; }), 1},
       {"no key (a no-cors request cannot carry one)",
-       with([](auto& h) { h.key.reset(), h.content_type.reset(); }), 2},
+       with([](auto& h) { h.key.reset(), h.arguments.reset(); }), 2},
       {"wrong key", with([](auto& h) { h.key = "0123456789abcdefghiJ"; }), 2},
       {"empty key", with([](auto& h) { h.key = ""; }), 2},
       {"key with a NUL appended", with([](auto& h) { h.key = std::string_view(run_key, 21); }), 2},
-      {"FormData", with([](auto& h) { h.content_type = "multipart/form-data; boundary=x"; }), 3},
-      {"Blob without a type", with([](auto& h) { h.content_type.reset(); }), 3},
-      {"text/plain", with([](auto& h) { h.content_type = "text/plain;charset=UTF-8"; }), 3},
-      {"json prefix only", with([](auto& h) { h.content_type = "application/jsonx"; }), 3},
+      // A body alone (a Blob, FormData, text) carries no arguments.
+      {"no arguments header", with([](auto& h) { h.arguments.reset(); }), 3},
       {"refused by the gate", with([](auto& h) { h.path = "/plugin%3Aopener%7Copen_url"; }), 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Decoded d = decode(c.head);
     EXPECT_EQ(d.outcome.index(), c.expected_index);
-    EXPECT_FALSE(d.body_read);
   }
+  EXPECT_EQ(
+      std::get<bridge::request::Refused>(decode(with([](auto& h) { h.arguments.reset(); })).outcome)
+          .text,
+      bridge::messages::request_without_arguments);
 }
 
-// The gate sees the call without arguments, whatever the body; a missing
+// The gate sees the call without arguments, whatever they are; a missing
 // key reaches it as an empty one, so that the mismatch is reported.
 TEST(RequestDecoder, TheGateJudgesTheHeadOnce) {
   for (std::optional<std::string_view> key :
        {std::optional<std::string_view>("wrong"), std::optional<std::string_view>()}) {
     auto head = keyed();
     head.key = key;
-    head.content_type = "multipart/form-data";
+    head.arguments = "%7B%22a%22%3A1%7D";
     Decoded d = decode(head);
     EXPECT_TRUE(std::holds_alternative<bridge::request::Unanswered>(d.outcome));
     ASSERT_EQ(d.judged.size(), 1u);
@@ -103,14 +102,13 @@ TEST(RequestDecoder, TheGateJudgesTheHeadOnce) {
   EXPECT_EQ(std::get<bridge::request::Refused>(refused.outcome).text, "refused");
 }
 
-TEST(RequestDecoder, AKeyedJsonRequestBecomesTheCall) {
-  auto head = keyed();
-  head.content_type = "Application/JSON ; charset=utf-8";
-  Decoded d = decode(head, R"({"options":{"title":"t"}})");
+TEST(RequestDecoder, AKeyedRequestBecomesTheCall) {
+  Decoded d = decode(keyed("/plugin%3Aapp%7Cversion",
+                           "%7B%22options%22%3A%7B%22title%22%3A%22t%C3%A9%5Cn%22%7D%7D"));
   ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
   const auto& call = std::get<bridge::Call>(d.outcome);
   EXPECT_EQ(call.identifier, "plugin:app|version");
-  EXPECT_EQ(call.arguments["options"]["title"], "t");
+  EXPECT_EQ(call.arguments["options"]["title"], "t\xC3\xA9\n");
   EXPECT_EQ(call.page_address, "https://app.veltrano.ai");
   EXPECT_EQ(call.window_label, "main");
   EXPECT_EQ(call.key, run_key);
@@ -124,24 +122,47 @@ TEST(RequestDecoder, WithoutAnOriginThePageIsUnknown) {
   EXPECT_EQ(std::get<bridge::Call>(d.outcome).page_address, "");
 }
 
-TEST(RequestDecoder, BodiesUpToTheCapAreReadAndLargerOnesRefused) {
-  const std::string at_cap = "\"" + std::string(bridge::max_request_body_bytes - 2, 'a') + "\"";
-  Decoded fits = decode(keyed(), at_cap);
-  ASSERT_TRUE(std::holds_alternative<bridge::Call>(fits.outcome));
-  EXPECT_TRUE(std::get<bridge::Call>(fits.outcome).arguments.is_string());
-
-  // Larger: the same argument fault as a message of that size, answered by
-  // the gate once the caller is admitted.
-  Decoded over = decode(keyed(), at_cap + " ");
-  ASSERT_TRUE(std::holds_alternative<bridge::Call>(over.outcome));
-  EXPECT_EQ(std::get<bridge::Call>(over.outcome).arguments_fault,
-            bridge::ArgumentsFault::too_large);
+// The header is refused on its size before anything is decoded; what is
+// decoded meets the arguments' own bound, whatever the share of escapes.
+TEST(RequestDecoder, ArgumentsUpToTheBoundAreReadAndLargerOnesRefused) {
+  constexpr std::size_t bound = bridge::limits::max_argument_bytes;
+  auto quoted = [](std::size_t inner, std::string_view unit) {
+    std::string text = "%22";
+    for (std::size_t i = 0; i < inner; ++i) text += unit;
+    return text + "%22";
+  };
+  struct Row {
+    const char* name;
+    std::string header;
+    bool too_large;
+  };
+  const std::vector<Row> rows = {
+      {"plain at the bound", quoted(bound - 2, "a"), false},
+      {"plain one over", quoted(bound - 1, "a"), true},
+      {"escaped at the bound (three times its size)", quoted(bound - 2, "%61"), false},
+      {"escaped one over", quoted(bound - 1, "%61"), true},
+      {"header one byte over its own bound", quoted(bound - 2, "%61") + std::string(1, ' '), true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Decoded d = decode(keyed("/plugin%3Aapp%7Cversion", row.header));
+    ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
+    const auto& call = std::get<bridge::Call>(d.outcome);
+    if (row.too_large) {
+      // The same argument fault as a message of that size, answered by the
+      // gate once the caller is admitted.
+      EXPECT_EQ(call.arguments_fault, bridge::ArgumentsFault::too_large);
+    } else {
+      EXPECT_FALSE(call.arguments_fault);
+      EXPECT_TRUE(call.arguments.is_string());
+    }
+  }
 }
 
 TEST(RequestDecoder, UnparsableArgumentsArriveAsNull) {
-  for (std::string body : {"", "{", "[1,", "\xff", "{\"a\":\"\\ud83d\"}"}) {
-    SCOPED_TRACE(body);
-    Decoded d = decode(keyed(), body);
+  for (std::string header : {"", "%7B", "[1,", "%FF", "%7B%22a%22:%22%5Cud83d%22%7D", "%zz"}) {
+    SCOPED_TRACE(header);
+    Decoded d = decode(keyed("/plugin%3Aapp%7Cversion", header));
     ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
     EXPECT_TRUE(std::get<bridge::Call>(d.outcome).arguments.is_null());
   }

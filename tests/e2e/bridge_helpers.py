@@ -5,6 +5,7 @@ the key does not leak and what a frame that knew it could do."""
 
 import json
 import re
+import urllib.parse
 
 # Every identifier the access rules allow (109).
 ALLOWED = {
@@ -65,12 +66,11 @@ def invoke_js(command: str, args=None) -> str:
 
 def raw_ipc_js(command: str, key, args=None) -> str:
     """A request on the ipc scheme made by page script itself."""
-    headers = {"Content-Type": "application/json"}
+    headers = {"Veltrano-Bridge-Arguments": urllib.parse.quote(json.dumps(args or {}), safe="")}
     if key is not None:
         headers["Veltrano-Bridge-Key"] = key
     return (f"fetch('ipc://localhost/' + encodeURIComponent({json.dumps(command)}), "
-            f"{{method: 'POST', body: {json.dumps(json.dumps(args or {}))}, "
-            f"headers: {json.dumps(headers)}}})"
+            f"{{method: 'POST', headers: {json.dumps(headers)}}})"
             ".then(r => r.text().then(t => r.ok ? JSON.parse(t) : Promise.reject(JSON.parse(t))))")
 
 

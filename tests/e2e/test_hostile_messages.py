@@ -133,9 +133,10 @@ def test_no_frame_reaches_the_message_handler_and_keyless_nesting_ends_nothing(r
         "state": "resolved", "value": "1.0.1"}
 
 
-def test_a_failed_request_is_never_sent_again(rig, product):
-    """Once a request fails the call is answered with a text and is not
-    resent as a message (it may have run); later calls go as messages."""
+def test_a_failed_request_runs_once_as_a_message(rig, product):
+    """A request that fails is sent again as a message and runs, once: the
+    native side runs the resent call only if the request never arrived.
+    Later calls go as messages."""
     server = MockServer(rig)
     try:
         start(rig, "request")
@@ -147,14 +148,13 @@ def test_a_failed_request_is_never_sent_again(rig, product):
                        host=APP_HOST)
         first = call(rig, APP_HOST, f'{INVOKE}("plugin:notification|notify", '
                      '{options: {title: "once"}})')
-        assert first == {"state": "rejected",
-                         "error": "the command bridge could not deliver the call"}
+        assert first == {"state": "resolved", "value": None}
         later = call(rig, APP_HOST, f'{INVOKE}("plugin:notification|notify", '
                      '{options: {title: "later"}})')
         assert later == {"state": "resolved", "value": None}
-        server.wait_notifications(1)
+        server.wait_notifications(2)
         time.sleep(1)
-        assert [n["summary"] for n in server.notifications()] == ["later"]
+        assert sorted(n["summary"] for n in server.notifications()) == ["later", "once"]
     finally:
         server.stop()
 

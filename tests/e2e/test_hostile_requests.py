@@ -37,18 +37,24 @@ def mismatches_written(stderr: str) -> tuple[int, int]:
             sum(int(n) for n in LEFT_OUT.findall(stderr)))
 
 
-# Request bodies a page can give fetch(); the web view cannot hand over
-# those holding a Blob, so they must be refused before the body is read.
+# Request bodies a page can give fetch(). The web view cannot hand over
+# those holding a Blob or a file (WebKitGTK crashes when asked for them), so
+# no body is ever read: the arguments travel in a header of their own.
 BODIES = {
     "blob": "new Blob(['{}'])",
     "json blob": "new Blob(['{}'], {type: 'application/json'})",
+    "empty blob": "new Blob([])",
+    "file": "new File(['{}'], 'a.json', {type: 'application/json'})",
     "formdata with a blob": "(() => { const f = new FormData(); f.append('a', new Blob(['x']));"
                             " return f; })()",
+    "formdata with a file": "(() => { const f = new FormData();"
+                            " f.append('a', new File(['x'], 'x.txt')); return f; })()",
     "formdata with text": "(() => { const f = new FormData(); f.append('a', 'x'); return f; })()",
     "text": "'{}'",
     "arraybuffer": "new Uint8Array([123, 125]).buffer",
     "urlsearchparams": "new URLSearchParams('a=1')",
 }
+ARGUMENTS = "Veltrano-Bridge-Arguments"
 
 
 def post_js(body: str, mode: str, headers: dict = None) -> str:
@@ -85,20 +91,26 @@ def test_no_body_of_another_frame_ends_the_process(rig, product):
         "state": "resolved", "value": "1.0.1"}
 
 
-def test_keyed_bodies_that_are_not_json_are_refused_unread(rig, product):
+def test_keyed_bodies_are_never_read(rig, product):
     app = start(rig, "request")
     key = bridge_key_of(app.pid)
-    refusal = "the bridge takes its arguments as an application/json request body"
+    missing = json.dumps("the bridge takes its arguments in the Veltrano-Bridge-Arguments "
+                         "request header")
     for name, body in BODIES.items():
-        if name == "json blob":
-            continue  # typed as JSON by its maker: see the next table
-        answer = call(rig, APP_HOST, post_js(body, "cors", {"Veltrano-Bridge-Key": key}))
-        assert answer == {"state": "resolved", "value": ["cors", 400, json.dumps(refusal)]}, name
-        assert app.running()
-    # Text typed as JSON is read; an argument-free command answers.
-    answer = call(rig, APP_HOST, post_js("'{}'", "cors", {"Veltrano-Bridge-Key": key,
-                                                          "Content-Type": "application/json"}))
-    assert answer == {"state": "resolved", "value": ["cors", 200, '"1.0.1"']}
+        for content_type in ("application/json", None):
+            headers = {"Veltrano-Bridge-Key": key}
+            if content_type:
+                headers["Content-Type"] = content_type
+            # A body alone carries no arguments.
+            answer = call(rig, APP_HOST, post_js(body, "cors", headers))
+            assert answer == {"state": "resolved", "value": ["cors", 400, missing]}, name
+            # Beside the header, the body is left alone.
+            answer = call(rig, APP_HOST, post_js(body, "cors", dict(headers, **{
+                ARGUMENTS: "%7B%7D"})))
+            assert answer == {"state": "resolved", "value": ["cors", 200, '"1.0.1"']}, name
+            assert app.running(), name
+    assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
+        "state": "resolved", "value": "1.0.1"}
 
 
 def test_a_body_above_the_cap_is_refused(rig, product):

@@ -207,6 +207,7 @@ TEST(DocumentSession, ChannelMessagesReachOnlyTheDocumentTheyWereSentFor) {
   auto session = session_on(loop, &scripts);
   session->committed("https://app.veltrano.ai/");
   auto first_document = session->channel_sender();
+  EXPECT_TRUE(first_document.document_alive());
   std::thread([&] { first_document(7, Json{{"n", 1}}); }).join();
   EXPECT_TRUE(scripts.empty());
   loop.run();
@@ -216,6 +217,10 @@ TEST(DocumentSession, ChannelMessagesReachOnlyTheDocumentTheyWereSentFor) {
   // Sent before the next document commits, delivered after: dropped.
   first_document(7, Json{{"n", 2}});
   session->committed("https://app.veltrano.ai/next");
+  // What the first document registered ends with it, as any thread sees.
+  bool alive_elsewhere = true;
+  std::thread([&] { alive_elsewhere = first_document.document_alive(); }).join();
+  EXPECT_FALSE(alive_elsewhere);
   first_document(7, Json{{"n", 3}});
   loop.run();
   EXPECT_EQ(scripts.size(), 1u);
@@ -228,12 +233,15 @@ TEST(DocumentSession, ChannelMessagesReachOnlyTheDocumentTheyWereSentFor) {
   EXPECT_EQ(scripts[2], bridge::channel_delivery_script(1, R"("y")"));
 
   second_document(1, "gone");
+  EXPECT_TRUE(second_document.document_alive());
   session->closed();
+  EXPECT_FALSE(second_document.document_alive());
   second_document(1, "gone too");
   loop.run();
   EXPECT_EQ(scripts.size(), 3u);
 
   auto orphan = session_on(loop, &scripts)->channel_sender();
+  EXPECT_FALSE(orphan.document_alive());
   orphan(1, "no session");
   loop.run();
   EXPECT_EQ(scripts.size(), 3u);
@@ -332,9 +340,9 @@ class RequestThroughTheCore : public ::testing::Test {
                                    .path = "/plugin%3Aapp%7Cversion",
                                    .origin = hosted,
                                    .key = key,
-                                   .content_type = "application/json"};
-    auto outcome =
-        shell::DocumentSession::read_request(session, head, [](std::size_t) { return "{}"; });
+                                   .arguments = "%7B%7D",
+                                   .call_id = std::nullopt};
+    auto outcome = shell::DocumentSession::read_request(session, head);
     if (auto direct = transport::answer_without_call(outcome)) return *direct;
     auto record = std::make_shared<AnswerRecord>();
     session_->dispatch(std::get<bridge::Call>(std::move(outcome)),

@@ -11,6 +11,7 @@
 #include "services/notification/listeners.hpp"
 #include "services/notification/messages.hpp"
 #include "services/notification/notification_options.hpp"
+#include "services/notification/payload_bounds.hpp"
 #include "shell/notification_center.hpp"
 
 namespace services::notification {
@@ -46,12 +47,30 @@ std::optional<std::string> reported_action(const shell::NotificationOutcome& out
   return std::nullopt;
 }
 
-nlohmann::json action_performed_event(const std::string& action_id,
-                                      const NotificationOptions& options) {
+nlohmann::json event_record(const NotificationOptions& options) {
+  nlohmann::json record = options_record(options);
+  const std::size_t size =
+      record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
+  if (size <= max_event_record_bytes) return record;
+  for (auto item = record.begin(); item != record.end(); ++item) {
+    auto& value = item.value();
+    if (value.is_string()) {
+      const std::size_t most = item.key() == "body" ? max_body_bytes : max_event_text_bytes;
+      value = cut_utf8(value.get<std::string>(), most);
+    } else if (value.is_array()) {
+      value = nlohmann::json::array();
+    }
+  }
+  record["extra"] = nlohmann::json::object();
+  record["schedule"] = nullptr;
+  return record;
+}
+
+nlohmann::json action_performed_event(const std::string& action_id, nlohmann::json record) {
   return nlohmann::json{
       {"actionId", action_id},
       {"inputValue", nullptr},
-      {"notification", options_record(options)},
+      {"notification", std::move(record)},
   };
 }
 

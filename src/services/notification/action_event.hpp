@@ -2,6 +2,7 @@
 // answer becomes for the page.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +30,18 @@ std::vector<shell::NotificationButton> buttons_for(bool wanted, const Notificati
 // nothing (closed, expired, never delivered).
 std::optional<std::string> reported_action(const shell::NotificationOutcome& outcome);
 
-// {"actionId", "inputValue": null, "notification": all 23 option keys}.
-nlohmann::json action_performed_event(const std::string& action_id,
-                                      const NotificationOptions& options);
+// The event's copy of the notification, which a wait holds until the user
+// answers: the record of all 23 keys as received when its JSON text is at
+// most `max_event_record_bytes`, as it nearly always is. A larger one keeps
+// its texts cut (the body to what the notification showed, every other to
+// `max_event_text_bytes`), its lists empty and no "extra" or "schedule", so
+// that no wait holds more than a few tens of KiB whatever the page sent.
+inline constexpr std::size_t max_event_record_bytes = std::size_t{64} * 1024;
+inline constexpr std::size_t max_event_text_bytes = 1024;
+nlohmann::json event_record(const NotificationOptions& options);
+
+// {"actionId", "inputValue": null, "notification": the event record}.
+nlohmann::json action_performed_event(const std::string& action_id, nlohmann::json record);
 
 // Sends `event` to every listener of "actionPerformed", in registration
 // order, as the list stands now.

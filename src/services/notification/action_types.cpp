@@ -1,13 +1,18 @@
 #include "services/notification/action_types.hpp"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bridge/json_reader.hpp"
+#include "services/notification/messages.hpp"
+#include "services/notification/payload_bounds.hpp"
 #include "services/notification/record_reader.hpp"
 
 namespace services::notification {
@@ -53,12 +58,56 @@ json::Read<std::vector<NotificationActionType>> read_action_types(const Json& va
   return list_of<Type>(read_action_type)(value);
 }
 
-void ActionTypeRegistry::register_types(std::vector<NotificationActionType> types) {
+namespace {
+
+// What a notification can use of a type; the rest is never read again.
+NotificationActionType kept_part(NotificationActionType type) {
+  NotificationActionType kept;
+  kept.id = std::move(type.id);
+  const std::size_t count = std::min(type.actions.size(), max_buttons);
+  kept.actions.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto& action = type.actions[i];
+    NotificationAction shown;
+    shown.id = std::move(action.id);
+    shown.title = cut_utf8(std::move(action.title), max_button_label_bytes);
+    kept.actions.push_back(std::move(shown));
+  }
+  return kept;
+}
+
+}  // namespace
+
+support::expected<void, std::string> ActionTypeRegistry::register_types(
+    std::vector<NotificationActionType> types) {
+  for (const auto& type : types) {
+    if (type.id.size() > max_id_bytes) {
+      return support::unexpected(messages::action_type_id_too_long(max_id_bytes));
+    }
+    for (std::size_t i = 0; i < std::min(type.actions.size(), max_buttons); ++i) {
+      if (type.actions[i].id.size() > max_id_bytes) {
+        return support::unexpected(messages::action_id_too_long(max_id_bytes));
+      }
+    }
+  }
   std::lock_guard lock(mutex_);
+  std::set<std::string_view> added;
+  for (const auto& type : types) {
+    if (!types_.contains(type.id)) added.insert(type.id);
+  }
+  if (types_.size() + added.size() > max_types) {
+    return support::unexpected(messages::too_many_action_types(max_types));
+  }
   for (auto& type : types) {
     std::string id = type.id;
-    types_.insert_or_assign(std::move(id), std::move(type));
+    types_.insert_or_assign(std::move(id), kept_part(std::move(type)));
   }
+  return {};
+}
+
+std::size_t ActionTypeRegistry::size() const {
+  std::lock_guard lock(mutex_);
+  return types_.size();
 }
 
 std::optional<std::vector<NotificationAction>> ActionTypeRegistry::actions_of(

@@ -2,6 +2,7 @@
 // its notifications then name by "actionTypeId" to carry them as buttons.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "bridge/json_reader.hpp"
+#include "support/expected.hpp"
 
 namespace services::notification {
 
@@ -43,11 +45,24 @@ bridge::json::Read<std::vector<NotificationActionType>> read_action_types(
 
 // Registered action types by id, shared by every page for the run. A type
 // registered again under the same id replaces the old one; none is removed.
+//
+// Pages are untrusted and the registry lives for the run, so it is bounded:
+// at most `max_types` ids, ids of at most `max_id_bytes`, and of each type
+// only what a notification can use: its first buttons' worth of actions
+// (payload_bounds.hpp), their titles cut as the buttons show them, and
+// none of the keys that change nothing on this desktop.
 class ActionTypeRegistry {
  public:
-  void register_types(std::vector<NotificationActionType> types);
+  static constexpr std::size_t max_types = 64;
+  // Type and action ids: names, not texts ("reply", "chat-message").
+  static constexpr std::size_t max_id_bytes = 1024;
+
+  // All or nothing; the explanation of an argument error when a bound
+  // would be broken.
+  support::expected<void, std::string> register_types(std::vector<NotificationActionType> types);
   // The actions of the type named `id`, in order; nullopt when none is.
   std::optional<std::vector<NotificationAction>> actions_of(const std::string& id) const;
+  std::size_t size() const;
 
  private:
   mutable std::mutex mutex_;

@@ -2,6 +2,7 @@
 // and argument-error frames around them are the bridge's (bridge/messages.hpp).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,25 @@ inline constexpr std::string_view schedule_not_single =
 // "invalid value: string \"tomorrow\", expected an ISO 8601 date-time with offset"
 inline std::string invalid_value(std::string_view found, std::string_view expected) {
   return "invalid value: " + std::string(found) + ", expected " + std::string(expected);
+}
+
+// Explanations of the argument errors past the bounds on what a page may
+// keep in the service (after "invalid args `types` for command
+// `register_action_types`: " and the like).
+inline std::string too_many_action_types(std::size_t most) {
+  return "a page may register at most " + std::to_string(most) + " action types";
+}
+inline std::string action_type_id_too_long(std::size_t most) {
+  return "an action type id may be at most " + std::to_string(most) + " bytes long";
+}
+inline std::string action_id_too_long(std::size_t most) {
+  return "an action id may be at most " + std::to_string(most) + " bytes long";
+}
+inline std::string too_many_listeners(std::size_t most) {
+  return "a page may register at most " + std::to_string(most) + " listeners";
+}
+inline std::string event_name_too_long(std::size_t most) {
+  return "an event name may be at most " + std::to_string(most) + " bytes long";
 }
 
 }  // namespace services::notification::messages

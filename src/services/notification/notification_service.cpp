@@ -119,12 +119,13 @@ void NotificationService::notify(shell::Invocation& call) {
 
   // Without buttons there is nothing to answer: a click on such a
   // notification is not reported, even to a listening page.
+  // The wait keeps the bounded record the event needs, not the options.
   shell::OutcomeCallback on_outcome;
   if (!shown.buttons.empty()) {
     on_outcome = [listeners = listeners_,
-                  options = std::move(options)](shell::NotificationOutcome outcome) {
+                  record = event_record(options)](shell::NotificationOutcome outcome) {
       if (auto action = reported_action(outcome)) {
-        deliver_action_event(*listeners, action_performed_event(*action, options));
+        deliver_action_event(*listeners, action_performed_event(*action, record));
       }
     };
   }
@@ -139,7 +140,10 @@ void NotificationService::register_action_types(shell::Invocation& call) {
     call.responder->reject(types.error());
     return;
   }
-  action_types_->register_types(std::move(*types));
+  if (auto kept = action_types_->register_types(std::move(*types)); !kept) {
+    call.responder->reject(bridge::messages::invalid_args("types", call.command, kept.error()));
+    return;
+  }
   call.responder->resolve(nullptr);
 }
 
@@ -156,7 +160,19 @@ void NotificationService::register_listener(shell::Invocation& call) {
     call.responder->reject(channel.error());
     return;
   }
-  listeners_->add({.event = std::move(*event), .channel = *channel, .send = call.send_to_channel});
+  if (event->size() > ListenerList::max_event_name_bytes) {
+    call.responder->reject(bridge::messages::invalid_args(
+        "event", call.command, messages::event_name_too_long(ListenerList::max_event_name_bytes)));
+    return;
+  }
+  // The listener ends with the document that registered it.
+  const auto added = listeners_->add(
+      {.event = std::move(*event), .channel = *channel, .send = call.send_to_channel});
+  if (added == ListenerList::Added::list_full) {
+    call.responder->reject(bridge::messages::invalid_args(
+        "handler", call.command, messages::too_many_listeners(ListenerList::max_listeners)));
+    return;
+  }
   call.responder->resolve(nullptr);
 }
 

@@ -1,6 +1,5 @@
 #include "shell/cocoa/bridge_scheme_handler.hpp"
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,29 +63,6 @@ class TaskAnswer final : public shell::CallAnswer {
   std::shared_ptr<TaskState> state_;
 };
 
-// At most `limit` + 1 bytes: enough to tell that a body is too large.
-std::string read_body(NSURLRequest* request, std::size_t limit) {
-  std::string body;
-  NSData* data = request.HTTPBody;
-  if (data != nil) {
-    const std::size_t size = std::min<std::size_t>([data length], limit + 1);
-    body.assign(static_cast<const char*>([data bytes]), size);
-    return body;
-  }
-  NSInputStream* stream = request.HTTPBodyStream;
-  if (stream == nil) return body;
-  [stream open];
-  uint8_t buffer[16384];
-  while (body.size() <= limit) {
-    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - body.size());
-    const NSInteger read = [stream read:buffer maxLength:wanted];
-    if (read <= 0) break;
-    body.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(read));
-  }
-  [stream close];
-  return body;
-}
-
 // A header the request does not carry is nullopt; names are matched
 // without regard to case.
 std::optional<std::string> header(NSURLRequest* request, NSString* name) {
@@ -131,15 +107,16 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
                                                       .percentEncodedPath);
   const auto origin = header(request, @"Origin");
   const auto key = header(request, shell::cocoa::ns_text(bridge::key_header));
-  const auto content_type = header(request, @"Content-Type");
-  bridge::RequestOutcome outcome = shell::DocumentSession::read_request(
-      _session.get(),
-      {.method = method,
-       .path = path,
-       .origin = view_of(origin),
-       .key = view_of(key),
-       .content_type = view_of(content_type)},
-      [request](std::size_t limit) { return read_body(request, limit); });
+  const auto arguments = header(request, shell::cocoa::ns_text(bridge::arguments_header));
+  const auto call_id = header(request, shell::cocoa::ns_text(bridge::call_header));
+  // The request's body is never read (see request_decoder.hpp).
+  bridge::RequestOutcome outcome =
+      shell::DocumentSession::read_request(_session.get(), {.method = method,
+                                                            .path = path,
+                                                            .origin = view_of(origin),
+                                                            .key = view_of(key),
+                                                            .arguments = view_of(arguments),
+                                                            .call_id = view_of(call_id)});
   if (auto direct = transport::answer_without_call(outcome)) {
     answer(state, *direct);
     return;

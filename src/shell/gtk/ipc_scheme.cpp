@@ -72,25 +72,6 @@ class RequestAnswer final : public CallAnswer {
   WebKitURISchemeRequest* request_;
 };
 
-// At most `limit` + 1 bytes: enough to tell that a body is too large.
-std::string read_body(WebKitURISchemeRequest* request, std::size_t limit) {
-  std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (stream == nullptr) return body;
-  char buffer[16384];
-  while (body.size() <= limit) {
-    const std::size_t wanted = std::min(sizeof buffer, limit + 1 - body.size());
-    gsize read = 0;
-    if (!g_input_stream_read_all(stream, buffer, wanted, &read, nullptr, nullptr) || read == 0) {
-      break;
-    }
-    body.append(buffer, read);
-    if (read < wanted) break;
-  }
-  g_object_unref(stream);
-  return body;
-}
-
 std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
   const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
   if (value == nullptr) return std::nullopt;
@@ -108,10 +89,11 @@ void on_request(WebKitURISchemeRequest* request, gpointer /*data*/) {
       .path = path != nullptr ? path : "",
       .origin = header(headers, "Origin"),
       .key = header(headers, std::string(bridge::key_header).c_str()),
-      .content_type = header(headers, "Content-Type"),
+      .arguments = header(headers, std::string(bridge::arguments_header).c_str()),
+      .call_id = header(headers, std::string(bridge::call_header).c_str()),
   };
-  bridge::RequestOutcome outcome = DocumentSession::read_request(
-      session.get(), head, [request](std::size_t limit) { return read_body(request, limit); });
+  // The request's body is never asked for (see request_decoder.hpp).
+  bridge::RequestOutcome outcome = DocumentSession::read_request(session.get(), head);
   if (auto direct = transport::answer_without_call(outcome)) {
     answer(request, *direct);
     return;

@@ -22,19 +22,25 @@
 //
 // Nothing recursive runs on the page's data before the gate has admitted
 // the caller: the decoder only scans and parses (see message_decoder.hpp).
+// Nor is a message above the envelope's bound ever copied out of the
+// script engine: its length is read first. The sender refuses larger calls
+// itself, so such a message is no sender's.
 #include "shell/gtk/script_message_bridge.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "bridge/bridge_script.hpp"
+#include "bridge/limits.hpp"
 #include "bridge/message_decoder.hpp"
 #include "shell/answer_once.hpp"
 #include "shell/bridge_transport.hpp"
 #include "shell/gtk/bridge_attachment.hpp"
+#include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/main_loop.hpp"
 
 namespace shell::gtk {
@@ -69,11 +75,35 @@ class ReplyAnswer final : public CallAnswer {
   JSCContext* context_;
 };
 
+// The length of a script string in UTF-16 code units, read in the script
+// engine without copying the text out; nullopt when it cannot be read.
+std::optional<double> script_string_length(JSCValue* value) {
+  JSCContext* context = jsc_value_get_context(value);
+  static constexpr char key[] = "veltrano-length-of";
+  auto* length_of = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), key));
+  if (length_of == nullptr) {
+    length_of = jsc_context_evaluate(context, "(function (text) { return text.length; })", -1);
+    if (length_of == nullptr) return std::nullopt;
+    g_object_set_data_full(G_OBJECT(context), key, length_of, g_object_unref);
+  }
+  // JSCValue has no g_autoptr cleanup.
+  GObjectPtr<JSCValue> length(
+      jsc_value_function_call(length_of, JSC_TYPE_VALUE, value, G_TYPE_NONE));
+  if (!length || !jsc_value_is_number(length.get())) return std::nullopt;
+  return jsc_value_to_double(length.get());
+}
+
 gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
                     WebKitScriptMessageReply* reply, gpointer data) {
   auto session = session_of(static_cast<WebKitWebView*>(data));
   if (!session || !session->takes_calls() || !jsc_value_is_string(value)) {
     return FALSE;  // not ours: WebKit rejects the page's promise
+  }
+  // Every code unit is at least one byte of UTF-8: a longer string is
+  // larger than the envelope's bound whatever it holds.
+  const auto length = script_string_length(value);
+  if (!length || *length > static_cast<double>(bridge::limits::max_envelope_bytes)) {
+    return FALSE;
   }
   g_autofree char* raw = jsc_value_to_string(value);
   auto decoded = bridge::decode_message(raw != nullptr ? raw : "");

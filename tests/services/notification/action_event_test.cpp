@@ -69,7 +69,7 @@ TEST(ActionEvent, TheEventCarriesTheWholeNotificationAndGoesToEachListenerInOrde
   NotificationOptions options;
   options.id = 42;
   options.body = "hello";
-  const json event = action_performed_event("reply", options);
+  const json event = action_performed_event("reply", event_record(options));
   EXPECT_EQ(event["actionId"], "reply");
   EXPECT_TRUE(event["inputValue"].is_null());
   EXPECT_TRUE(event.contains("inputValue"));
