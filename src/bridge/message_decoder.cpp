@@ -1,5 +1,6 @@
 #include "bridge/message_decoder.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #include "services/notification/action_event.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>

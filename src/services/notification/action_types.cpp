@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 #include "services/notification/messages.hpp"
 #include "services/notification/payload_bounds.hpp"
 #include "services/notification/record_reader.hpp"
+#include "support/expected.hpp"
 
 namespace services::notification {
 

@@ -1,6 +1,7 @@
 #include "services/notification/listeners.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string_view>

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
+
+#include "url/url.hpp"
 
 namespace services::opener {
 namespace {

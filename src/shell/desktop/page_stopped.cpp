@@ -1,5 +1,8 @@
 #include "shell/desktop/page_stopped.hpp"
 
+#include <chrono>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "shell/desktop/page_stopped_files.hpp"
