@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "bridge/limits.hpp"
 #include "bridge/message_decoder.hpp"
 #include "shell/answer_once.hpp"
 #include "shell/bridge_transport.hpp"
@@ -50,7 +51,15 @@ class ReplyAnswer final : public shell::CallAnswer {
     replyHandler(nil, @"not a bridge message");
     return;
   }
-  auto decoded = bridge::decode_message(shell::cocoa::std_text(message.body));
+  // Every UTF-16 code unit is at least one byte of UTF-8: a longer string is
+  // larger than the envelope's bound whatever it holds, and is refused
+  // before it is converted (the sender refuses such calls itself).
+  NSString* body = message.body;
+  if (body.length > bridge::limits::max_envelope_bytes) {
+    replyHandler(nil, @"not a bridge message");
+    return;
+  }
+  auto decoded = bridge::decode_message(shell::cocoa::std_text(body));
   if (!decoded) {
     replyHandler(nil, @"not a bridge message");
     return;
