@@ -10,25 +10,11 @@ import pytest
 
 from bridge_helpers import KEY_MISMATCH_LINE, bridge_key_of, invoke_js, settle
 from rig.hosts import APP_HOST
+from rig.processes import rss_kib
 from test_bridge import FRAMED, call, framed_app, page, serve, start
-from test_notifications import MockServer, by_summary
+from test_notifications import by_summary, server  # noqa: F401 (a fixture)
 
 LEFT_OUT = re.compile(r"page command refused: (\d+) more bridge key mismatches left out")
-
-
-@pytest.fixture
-def server(rig):
-    mock = MockServer(rig)
-    yield mock
-    mock.stop()
-
-
-def rss_kib(pid: int) -> int:
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmRSS")
 
 
 def mismatches_written(stderr: str) -> tuple[int, int]:

@@ -10,22 +10,8 @@ import time
 import pytest
 
 from rig.hosts import APP_HOST, APP_URL
-from test_notifications import INVOKE, LISTEN, REGISTER_TYPES, MockServer, page, start
-
-
-@pytest.fixture
-def server(rig):
-    mock = MockServer(rig)
-    yield mock
-    mock.stop()
-
-
-def rss_kib(pid: int) -> int:
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmRSS")
+from rig.processes import rss_kib
+from test_notifications import INVOKE, LISTEN, REGISTER_TYPES, page, server, start  # noqa: F401 (a fixture)
 
 
 def settled(expression: str) -> str:

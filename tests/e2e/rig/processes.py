@@ -66,6 +66,14 @@ def pss_kib(pid: int) -> int:
     return 0
 
 
+def rss_kib(pid: int) -> int:
+    """Resident memory of the process now (VmRSS)."""
+    for line in _read(f"/proc/{pid}/status").decode().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    raise AssertionError(f"no VmRSS for {pid}")
+
+
 def kill_all(pids) -> None:
     for pid in pids:
         try:
