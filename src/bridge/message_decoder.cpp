@@ -28,8 +28,9 @@ const std::string* string_field(const Json& object, const char* name) {
 
 support::expected<DecodedMessage, NotAnEnvelope> decode_message(std::string_view raw) {
   if (raw.size() > limits::max_envelope_bytes) return support::unexpected(NotAnEnvelope{});
+  // No line break at all (npos) is past the head's bound too.
   const std::size_t line_end = raw.find('\n');
-  if (line_end == std::string_view::npos || line_end > limits::max_envelope_head_bytes) {
+  if (line_end > limits::max_envelope_head_bytes) {
     return support::unexpected(NotAnEnvelope{});
   }
   const std::string_view head_text = raw.substr(0, line_end);

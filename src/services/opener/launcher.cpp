@@ -1,7 +1,7 @@
 #include "services/opener/launcher.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX's, for sigset_t, sigemptyset
 #include <spawn.h>
 #include <sys/types.h>
 

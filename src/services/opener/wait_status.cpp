@@ -1,7 +1,7 @@
 #include "services/opener/wait_status.hpp"
 
-#include <signal.h>
-#include <stdlib.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX's, for the signal numbers
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): POSIX's, for the wait-status macros
 #include <sys/wait.h>
 
 #include <csignal>
