@@ -9,6 +9,7 @@ import time
 
 import pytest
 
+from rig import sanitizers
 from rig.hosts import APP_HOST, APP_URL
 from rig.processes import rss_kib
 from test_notifications import INVOKE, LISTEN, REGISTER_TYPES, page, server, start  # noqa: F401 (a fixture)
@@ -59,7 +60,7 @@ def test_what_a_page_keeps_is_capped_with_an_argument_error(rig, product, server
     after = rss_kib(app.pid)
     print(f"\nUI VmRSS {before} KiB before, {after} KiB after 100 action types of 3.5 MB "
           f"and 1,000 listeners")
-    assert after - before < 150 * 1024
+    assert after - before < 150 * 1024 + sanitizers.retained_kib()
     # What was kept still works: the first listener hears, the types show.
     page(rig, 'new Notification("kept", {actionTypeId: "chat"}); true')
     shown = server.wait_notifications(1)[0]
@@ -79,7 +80,7 @@ def test_a_wait_keeps_only_a_bounded_record(rig, product, server):
     print(f"\nUI VmRSS {before} KiB before, {after} KiB with 200 awaited notifications "
           "of 3.5 MB each")
     # Kept whole, the options alone would be 700 MB.
-    assert after - before < 150 * 1024
+    assert after - before < 150 * 1024 + sanitizers.retained_kib()
     # The event still comes, with what identifies the notification.
     last = server.notifications()[-1]
     server.invoke_action(last["id"], "default")

@@ -35,6 +35,13 @@ def env() -> dict:
     }
 
 
+def retained_kib() -> int:
+    """Memory the sanitized allocator may hold on to besides what the
+    program keeps: freed blocks wait in AddressSanitizer's quarantine
+    (256 MiB by default) before they are reused. 0 without the sanitizers."""
+    return 256 * 1024 if folder() is not None else 0
+
+
 def reports() -> dict[str, str]:
     """Every report written so far, by file name."""
     logs = folder()
