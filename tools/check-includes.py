@@ -123,10 +123,8 @@ def include_kind(line):
     return 1 if "." not in name else 2
 
 
-def place_includes(lines, added, is_source):
-    """Puts each added include into the block of its kind (a new block, in
-    the order C, C++, libraries, project, when the file has none); the
-    order inside a block is clang-format's."""
+def top_level_includes(lines):
+    """Indexes of the #include lines outside any #if block."""
     depth, top = 0, []
     for index, line in enumerate(lines):
         stripped = line.strip()
@@ -136,18 +134,18 @@ def place_includes(lines, added, is_source):
             depth -= 1
         elif stripped.startswith("#include") and depth == 0:
             top.append(index)
+    return top
+
+
+def place_includes(lines, added, is_source):
+    """Puts each added include into the block of its kind (a new block, in
+    the order C, C++, libraries, project, when the file has none); the
+    order inside a block is clang-format's."""
+    top = top_level_includes(lines)
     main = top[0] if is_source and top and '"' in lines[top[0]] else None
     for include in sorted(added, key=include_kind, reverse=True):
         kind = include_kind(include)
-        depth, top = 0, []
-        for index, line in enumerate(lines):
-            stripped = line.strip()
-            if stripped.startswith("#if"):
-                depth += 1
-            elif stripped.startswith("#endif"):
-                depth -= 1
-            elif stripped.startswith("#include") and depth == 0 and index != main:
-                top.append(index)
+        top = [i for i in top_level_includes(lines) if i != main]
         same = [i for i in top if include_kind(lines[i]) == kind]
         if same:
             lines.insert(same[-1] + 1, include)
