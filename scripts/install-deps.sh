@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building (and, with --tests, testing) needs, from Debian 12's
-# own packages. Run as root.
+# Installs what building (and, with --tests, testing) needs, from the
+# release's own packages: Debian 12 (bookworm) or 13 (trixie). Run as root.
 set -euo pipefail
 
 build_packages=(
@@ -15,7 +15,7 @@ test_packages=(
   ca-certificates weston libglib2.0-bin at-spi2-core python3-pyatspi lintian debootstrap
   clang-19 libc++-19-dev libc++abi-19-dev libgnustep-gui-dev libgnustep-base-dev
   libblocksruntime-dev libplist-utils icnsutils
-  openbox hunspell-en-us gdb clang-tidy-14 clang-tidy-19
+  openbox hunspell-en-us gdb clang-tidy-19
 )
 
 packages=("${build_packages[@]}")

@@ -6,6 +6,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/ci}"
-# clang 14 knows C++23 by its draft name only.
-exec run-clang-tidy-14 -quiet -p "$build" -j "$(nproc)" -extra-arg=-std=c++2b \
+exec run-clang-tidy-19 -quiet -p "$build" -j "$(nproc)" \
   "^$root/src/(?!shell/(gtk|cocoa)/|lib/main\.cpp$).*\.cpp$"

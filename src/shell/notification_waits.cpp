@@ -70,6 +70,7 @@ void NotificationWaits::check() {
 
 void NotificationWaits::abandon_all() {
   std::vector<Ended> ended;
+  ended.reserve(waits_.size());
   for (auto& wait : waits_) ended.push_back({std::move(wait.on_outcome), {}});
   waits_.clear();
   report(std::move(ended));

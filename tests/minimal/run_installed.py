@@ -1,4 +1,4 @@
-"""The built package on a minimal Debian 12, end to end.
+"""The built package on a minimal Debian root of this machine's release, end to end.
 
 Run by scripts/check-minimal-debian.sh inside a private mount namespace:
 unpacks a fresh minbase root, installs the .deb into it with apt (without
@@ -55,7 +55,7 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 """
 
 
-def prepare_root(work, pristine, mirror, downloads):
+def prepare_root(work, pristine, mirror, release, downloads):
     root = work / "root"
     root.mkdir()
     run(["tar", "-xf", pristine, "-C", root])
@@ -71,7 +71,7 @@ def prepare_root(work, pristine, mirror, downloads):
     run(["mount", "-t", "proc", "proc", root / "proc"])
     shutil.copy("/etc/resolv.conf", root / "etc/resolv.conf")
     (root / "etc/apt/sources.list").write_text(
-        f"deb {mirror} bookworm main\ndeb {mirror} bookworm-updates main\n")
+        f"deb {mirror} {release} main\ndeb {mirror} {release}-updates main\n")
     return root
 
 
@@ -125,6 +125,7 @@ def main():
     parser.add_argument("--build", type=pathlib.Path, required=True)
     parser.add_argument("--pristine", type=pathlib.Path, required=True)
     parser.add_argument("--mirror", required=True)
+    parser.add_argument("--release", required=True, help="the Debian code name the root was made from")
     # To learn whether the package must depend on something: remove it by
     # force after the installation and see whether the page still shows.
     parser.add_argument("--remove", action="append", default=[])
@@ -137,7 +138,8 @@ def main():
     deb = next((work / "deb").glob("veltrano-ai_*.deb"))
 
     # Downloaded packages are kept beside the cached root between runs.
-    root = prepare_root(work, args.pristine, args.mirror, args.pristine.parent / "archives")
+    root = prepare_root(work, args.pristine, args.mirror, args.release,
+                        args.pristine.parent / f"archives-{args.release}")
     install(root, deb)
     for package in args.remove:
         in_root(root, "dpkg", "--remove", "--force-depends", package)
@@ -197,7 +199,7 @@ def main():
         xserver.stop()
         proxy.stop()
         world.stop()
-    print(f"the installed package works in a minimal Debian 12 (screenshot: "
+    print(f"the installed package works in a minimal Debian {args.release} root (screenshot: "
           f"{work / 'minimal-root.png'})", flush=True)
 
 
