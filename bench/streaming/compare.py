@@ -188,7 +188,8 @@ def main() -> int:
     print(f"{args.rounds} rounds, {args.seconds:g} s answer: median [min-max]; "
           f"ratio = product / reference")
     for label, unit, read, goal in METRICS:
-        cell = lambda v: f"{statistics.median(v):.4g} [{min(v):.4g}-{max(v):.4g}]"  # noqa: E731
+        number = lambda x: f"{x:.0f}" if abs(x) >= 100 else f"{x:.3g}"  # noqa: E731
+        cell = lambda v: f"{number(statistics.median(v))} [{number(min(v))}-{number(max(v))}]"  # noqa: E731
         a = [read(s) for s in results["product"]]
         print(f"{label}{f' ({unit})' if unit else ''}\n  {'product':20} {cell(a):>26}")
         for name in references:
