@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """What watching a streamed answer costs: the application against the bare
-WebKit program and a browser's app mode, on the same chat page (chat_page.py)
-through the end-to-end rig (Xvfb, local HTTPS world behind a proxy, test CA).
+WebKit program (with WebKit's defaults, and again with the renderers the
+application chose for this machine) and a browser's app mode (in a window of
+the application's size), on the same chat page (chat_page.py) through the
+end-to-end rig (Xvfb, local HTTPS world behind a proxy, test CA).
 
 For each launch, from the page's `stream-start` beacon to its `stream-end`
 beacon: CPU time and context switches (wake-ups) of the whole process tree
 and of the UI process alone (a browser's is its main process), and the
 animation frames in which the page drew tokens. Each program gets a new
 profile per round; the order alternates. Prints every launch, then a table
-of medians and the ratios product / bare program and product / app mode.
+of medians and the ratio of the application to each of them.
 
     /usr/bin/python3 bench/streaming/compare.py [--rounds 3] [--seconds 30]
         [--product PATH] [--reference PATH] [--app-mode /usr/bin/chromium]
