@@ -130,10 +130,14 @@ def main() -> int:
 
     programs = {"product": lambda session: [args.product],
                 "reference": lambda session: [args.reference, APP_URL]}
-    if args.app_mode:
-        programs["app mode"] = lambda session: harness.app_mode_argv(
-            args.app_mode, session.folder / "app-mode-profile", APP_URL)
     results = {name: {"fresh": [], "warm": []} for name in programs}
+    if args.app_mode:
+        # The browser's window gets the size of the application's (its own
+        # default is another): the first round starts with the application.
+        programs["app mode"] = lambda session: harness.app_mode_argv(
+            args.app_mode, session.folder / "app-mode-profile", APP_URL,
+            results["product"]["fresh"][0].window_size)
+        results["app mode"] = {"fresh": [], "warm": []}
     print(f"uptime at start: {uptime()}", flush=True)
     with standalone_world() as new_session:
         warm_up = new_session()

@@ -41,6 +41,7 @@ class Launch:
     after_load_tree: Usage | None = None  # from the load beacon on
     after_load_ui: Usage | None = None
     helpers_died: list = dataclasses.field(default_factory=list)
+    window_size: tuple[int, int] = (0, 0)  # width, height of the window at load
 
 
 def _rollup(pid: int) -> dict:
@@ -178,6 +179,8 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
                                               guard=app.ensure_running)
         figures = Launch(load.time - app.started, paint.time - app.started,
                          sum(by_name.values()), rss, by_name)
+        geometry = app.geometry()
+        figures.window_size = (geometry["width"], geometry["height"])
         helpers = {pid for pid, _ in app.webkit_processes()}
         if at_load is not None:
             time.sleep(max(0.0, load.time + after_load_window - time.monotonic()))
@@ -200,14 +203,21 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
     return figures
 
 
-def app_mode_argv(browser: str, profile_dir, url: str) -> list[str]:
+def app_mode_argv(browser: str, profile_dir, url: str,
+                  window_size: tuple[int, int] | None = None) -> list[str]:
     """A browser's app mode on `url`: a window with the page and nothing
     else, a profile of its own. The rig's test CA is not in the browser's
     own trust store, hence the certificate switch (benchmarks only); the
     background switches keep it from reaching for hosts this machine cannot
     reach, which a user's connected browser would not spend on either.
-    As root the browser runs only without its sandbox."""
-    return [browser, f"--app={url}", f"--user-data-dir={profile_dir}", "--no-first-run",
+    As root the browser runs only without its sandbox. Without window_size
+    (width, height) the browser picks its own, which is not the size of the
+    program it is compared with; with it, the window also opens where that
+    program's does, at the display's corner.
+    """
+    window = [f"--window-size={window_size[0]},{window_size[1]}",
+              "--window-position=0,0"] if window_size else []
+    return [browser, *window, f"--app={url}", f"--user-data-dir={profile_dir}", "--no-first-run",
             "--no-default-browser-check", "--password-store=basic", "--no-sandbox",
             "--ignore-certificate-errors", "--disable-background-networking",
             "--disable-component-update", "--disable-sync"]
