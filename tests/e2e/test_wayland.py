@@ -13,7 +13,7 @@ import pytest
 from bridge_helpers import invoke_js, settle
 from rig.hosts import APP_HOST, APP_URL
 from rig.waiting import wait_until
-from rig.wayland import Weston
+from rig.wayland import Weston, toplevel_requests_in
 from test_notifications import LISTEN, REGISTER_TYPES, MockServer, wait_events
 
 SHOTS = pathlib.Path(os.environ.get("VEL_E2E_SHOTS", "/tmp/shots"))
@@ -21,6 +21,35 @@ TITLE = "VELTRANO AI"
 IDENTIFIER = "ai.veltrano.app"
 QUIT = ["gdbus", "call", "--session", "--dest", IDENTIFIER, "--object-path", "/ai/veltrano/app",
         "--method", "org.gtk.Actions.Activate", "quit", "[]", "{}"]
+
+
+# The same requests as weston 10 and weston 14 log them (14 names the
+# client's process), beside lines that are not top-level requests.
+PROTOCOL_LOGS = {
+    "weston 10": """\
+[10:00:00.001][proto] client 0x55d0a1 rq xdg_wm_base@12.get_xdg_surface(new id xdg_surface@14, wl_surface@13)
+[10:00:00.002][proto] client 0x55d0a1 rq xdg_toplevel@15.set_title("VELTRANO AI")
+[10:00:00.003][proto] client 0x55d0a1 ev xdg_toplevel@15.configure(0, 0, array)
+[10:00:00.004][proto] client 0x55d0a1 rq xdg_surface@14.set_window_geometry(0, 0, 1280, 800)
+[10:00:00.005][proto] client 0x55d0a1 rq xdg_toplevel@15.destroy()
+""",
+    "weston 14": """\
+[2026-12-18 00:49:37.663][proto] client 0x55d0a1 (PID 9891) rq xdg_wm_base@12.get_xdg_surface(new id xdg_surface@14, wl_surface@13)
+[2026-12-18 00:49:37.663][proto] client 0x55d0a1 (PID 9891) rq xdg_toplevel@15.set_title("VELTRANO AI")
+[2026-12-18 00:49:37.663][proto] client 0x55d0a1 (PID 9891) ev xdg_toplevel@15.configure(0, 0, array)
+[2026-12-18 00:49:37.663][proto] client 0x55d0a1 (PID 9891) rq xdg_surface@14.set_window_geometry(0, 0, 1280, 800)
+[2026-12-18 00:49:37.664][proto] client 0x55d0a1 (PID 9891) rq xdg_toplevel@15.destroy()
+""",
+}
+
+
+@pytest.mark.parametrize("version", sorted(PROTOCOL_LOGS))
+def test_the_rig_reads_window_requests_from_either_log_format(version):
+    assert toplevel_requests_in(PROTOCOL_LOGS[version]) == [
+        ("0x55d0a1", "xdg_toplevel", "set_title", "VELTRANO AI"),
+        ("0x55d0a1", "xdg_surface", "set_window_geometry", (0, 0, 1280, 800)),
+        ("0x55d0a1", "xdg_toplevel", "destroy", ()),
+    ]
 
 
 @pytest.fixture

@@ -76,6 +76,31 @@ def test_debian_package_names_its_dependencies_and_description(deb):
         assert path in listing, path
 
 
+def known_packages(names):
+    """Of `names`, those this release's package lists hold as real packages
+    (a name that other packages only provide has no stanza of its own)."""
+    shown = subprocess.run(["apt-cache", "show", "--no-all-versions", *names],
+                           capture_output=True, text=True).stdout
+    return {line.split(":", 1)[1].strip() for line in shown.splitlines()
+            if line.startswith("Package:")}
+
+
+def test_every_relation_names_packages_of_the_release_that_built_it(deb):
+    # Releases rename library packages (Debian 13: libglib2.0-0t64, libicu76):
+    # a name from another release would leave the package uninstallable.
+    if shutil.which("apt-cache") is None or not known_packages(["libc6"]):
+        pytest.skip("apt's package lists are needed")
+    fields = subprocess.run(["dpkg-deb", "-f", str(deb), "Depends", "Recommends"], check=True,
+                            capture_output=True, text=True).stdout
+    relations = [relation.strip() for line in fields.splitlines()
+                 for relation in line.split(":", 1)[1].split(",")]
+    alternatives = [[alternative.split()[0] for alternative in relation.split("|")]
+                    for relation in relations]
+    known = known_packages(sorted({name for names in alternatives for name in names}))
+    assert [names for names in alternatives if not known.intersection(names)] == []
+    assert len(alternatives) >= 10, fields
+
+
 def test_copyright_names_both_licences_and_changelog_is_this_version(deb, tmp_path):
     subprocess.run(["dpkg-deb", "-x", str(deb), str(tmp_path)], check=True)
     doc = tmp_path / "usr" / "share" / "doc" / "veltrano-ai"

@@ -18,8 +18,10 @@ from typing import Optional
 from .waiting import wait_until
 
 SOCKET = "wayland-vel"
+# weston 10 writes "client 0x55d0 rq xdg_toplevel@15.set_title(...)"; weston 14
+# adds the client's process between them: "client 0x55d0 (PID 9891) rq ...".
 _REQUEST = re.compile(
-    r"\]\[proto\] client (?P<client>0x[0-9a-f]+) rq (?P<object>xdg_\w+)@\d+\."
+    r"\]\[proto\] client (?P<client>0x[0-9a-f]+)(?: \(PID \d+\))? rq (?P<object>xdg_\w+)@\d+\."
     r"(?P<request>set_title|set_app_id|set_window_geometry|set_min_size|destroy)\((?P<args>.*)\)$")
 
 
@@ -28,6 +30,18 @@ def _arguments(text: str):
     if text.startswith('"'):
         return text[1:-1]
     return tuple(int(part) for part in text.split(",") if part.strip())
+
+
+def toplevel_requests_in(log: str) -> list[tuple[str, str, str, object]]:
+    """(client, object, request, arguments) of every top-level window request
+    in a protocol log, in order."""
+    found = []
+    for line in log.splitlines():
+        match = _REQUEST.search(line)
+        if match:
+            found.append((match["client"], match["object"], match["request"],
+                          _arguments(match["args"])))
+    return found
 
 
 class Weston:
@@ -61,13 +75,7 @@ class Weston:
     def toplevel_requests(self) -> list[tuple[str, str, str, object]]:
         """(client, object, request, arguments) of every top-level window
         request so far, in order."""
-        found = []
-        for line in self.log.read_text(errors="replace").splitlines():
-            match = _REQUEST.search(line)
-            if match:
-                found.append((match["client"], match["object"], match["request"],
-                              _arguments(match["args"])))
-        return found
+        return toplevel_requests_in(self.log.read_text(errors="replace"))
 
     def toplevels(self) -> list[dict]:
         """The top-level windows that clients created, with the last value of
