@@ -6,6 +6,7 @@ web view."""
 import contextlib
 import os
 import pathlib
+import re
 import subprocess
 import threading
 import time
@@ -400,6 +401,26 @@ def click_open_button(rig, chooser):
     xdotool("click", "1", display=rig.display)
 
 
+def click_selected_row(rig, chooser):
+    """Clicks the middle of the panel's highlighted (selected) row, found in
+    a picture of the panel by the theme's selection blue; nothing if none.
+    The bottom strip, where the Open button may be blue too, is left out."""
+    shot = SHOTS / "file-chooser-before.png"
+    subprocess.run(["import", "-display", rig.display, "-window", str(chooser), str(shot)],
+                   capture_output=True, timeout=30, check=True)
+    box = subprocess.run(["convert", str(shot), "-gravity", "south", "-chop", "0x70",
+                          "+gravity", "-fuzz", "10%", "-fill", "black", "+opaque", "#3584e4",
+                          "-fill", "white", "-opaque", "#3584e4", "-format", "%@", "info:"], capture_output=True, text=True, timeout=30).stdout.strip()
+    match = re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", box)
+    if not match or int(match[2]) < 10:
+        return
+    width, height, left, top = map(int, match.groups())
+    xdotool("mousemove", "--window", str(chooser), "--sync", str(left + width // 2),
+            str(top + height // 2), display=rig.display)
+    xdotool("click", "1", display=rig.display)
+    time.sleep(0.5)
+
+
 def test_file_input_takes_several_files_of_any_type_and_cancel_keeps_them(rig, product, tmp_path):
     folder = tmp_path / "pick"
     folder.mkdir()
@@ -415,8 +436,11 @@ def test_file_input_takes_several_files_of_any_type_and_cancel_keeps_them(rig, p
     time.sleep(1.5)  # the entry completes the path as it goes
     xdotool("key", "Return", display=rig.display)
     time.sleep(1.5)
-    # The file list has the focus: select everything shown. With no filter
-    # both text files are there, though the input accepts only images.
+    # Whether the file list has the focus after that differs (GTK 4.18 often
+    # leaves it elsewhere): a click on the row the panel selected gives it the
+    # focus, then everything shown is selected. With no filter both text
+    # files are there, though the input accepts only images.
+    click_selected_row(rig, chooser[0])
     xdotool("key", "ctrl+a", display=rig.display)
     time.sleep(0.5)
     subprocess.run(["import", "-display", rig.display, "-window", str(chooser[0]),
