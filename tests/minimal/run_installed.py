@@ -63,6 +63,12 @@ def prepare_root(work, pristine, mirror, release, downloads):
     # point, as a real system's root is.
     run(["mount", "--bind", root, root])
     downloads.mkdir(parents=True, exist_ok=True)
+    # The X server's socket folder, bound into the root before the server
+    # starts; a fresh /tmp (a Debian 13 root's, say) has none yet.
+    sockets = pathlib.Path("/tmp/.X11-unix")
+    if not sockets.exists():
+        sockets.mkdir()
+        sockets.chmod(0o1777)
     for source, target, kind in [("/dev", "dev", "--rbind"), ("/sys", "sys", "--rbind"),
                                  ("/tmp/.X11-unix", "tmp/.X11-unix", "--bind"),
                                  (downloads, "var/cache/apt/archives", "--bind")]:
