@@ -23,6 +23,10 @@ mode="${1:-all}"
 # has the ranges algorithms the core uses, which Debian's libc++ 14 lacks.
 clang="${VEL_CLANG:-clang++-19}"
 gcc_include="$(gcc -print-file-name=include)"
+# GNUstep's headers: Debian 12 keeps them in /usr/include/GNUstep, Debian 13
+# under the multiarch folder.
+gnustep_include=/usr/include/GNUstep
+[[ -d $gnustep_include ]] || gnustep_include="/usr/include/$(gcc -dumpmachine)/GNUstep"
 
 # gcc's Objective-C runtime headers, which GNUstep includes, patched for ARC
 # in a copy of our own; and the Darwin headers libc++ expects, mapped onto
@@ -43,7 +47,7 @@ flags=(
   -Wno-unused-parameter -Wno-deprecated-declarations -Wno-nullability-completeness
   -Wno-unknown-pragmas -Wno-ignored-attributes
   -U__nonnull -U__nullable -U__null_unspecified
-  -I"$work/rig" -I"$layer" -isystem /usr/include/GNUstep
+  -I"$work/rig" -I"$layer" -isystem "$gnustep_include"
   -idirafter "$gcc_include" -idirafter /usr/include/x86_64-linux-gnu
   -I"$root/src" -I"$work/generated"
   -include "$layer/apple_additions.h"
