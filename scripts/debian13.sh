@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command of this tree in a Debian 13 (trixie) root, from any Debian
-# machine, as root. Default command: scripts/test.sh (every test).
+# machine, as root. Default command: the stages of scripts/test.sh that hold
+# on Debian 13 (the macOS type check needs Debian 12's GNUstep and glibc, and
+# the sanitizer stages run on Debian 12).
 #
 #   scripts/debian13.sh [--prepare] [COMMAND ARGS...]
 #
@@ -28,7 +30,7 @@ if [[ ${1:-} == --prepare ]]; then
   prepare_only=1
   shift
 fi
-(($#)) || set -- scripts/test.sh
+(($#)) || set -- scripts/test.sh build unit tidy includes package e2e minimal
 
 # Runs the rest of the arguments chrooted in the root, in a private mount
 # namespace with /proc, /dev, /sys, a fresh /tmp and the tree bound in.
