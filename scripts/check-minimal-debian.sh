@@ -2,8 +2,9 @@
 # Installs the built Debian package with apt into a fresh minimal root of the
 # Debian release this machine runs (debootstrap --variant=minbase) and shows
 # there that the installed program starts and loads the hosted page over
-# verified TLS. Run as root, after the ci build. The bootstrapped root is cached under build/minimal (delete it to
-# start from scratch); every run unpacks a fresh copy of it.
+# verified TLS. Run as root, after the ci build. The bootstrapped root is
+# cached under build/minimal (delete it to start from scratch); every run
+# unpacks a fresh copy of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
