@@ -67,16 +67,33 @@ prepare_generated() {
 
 sources() { ls "$root"/src/shell/cocoa/*.mm; }
 
-compile() {
-  local failed=0
-  for file in $(sources); do
-    if ! "$clang" "${flags[@]}" -fsyntax-only "$file"; then
-      echo "macOS compile check FAILED: ${file#$root/}" >&2
-      failed=1
+# Runs "$@ FILE" for every file named on standard input, as many at once as
+# there are cores; fails when any of them fails, naming each that did.
+for_each_file() {
+  local label=$1 failed=0 running=0 file
+  shift
+  while read -r file; do
+    if ((running >= $(nproc))); then
+      wait -n || failed=1
+      running=$((running - 1))
     fi
+    ( "$@" "$file" || { echo "$label FAILED: ${file#"$root"/}" >&2; exit 1; } ) &
+    running=$((running + 1))
   done
-  ((failed == 0)) && echo "macOS compile check: $(sources | wc -l) files type-check for x86_64-apple-macos10.13"
+  while ((running > 0)); do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
   return $failed
+}
+
+compile_one() {
+  "$clang" "${flags[@]}" -fsyntax-only "$1"
+}
+
+compile() {
+  sources | for_each_file "macOS compile check" compile_one || return 1
+  echo "macOS compile check: $(sources | wc -l) files type-check for x86_64-apple-macos10.13"
 }
 
 selectors() {
@@ -94,25 +111,23 @@ core_sources() {
   find "$work/generated" -name '*.cpp' | sort
 }
 
+core_flags=(
+  -target x86_64-apple-macos10.13 -x c++ -std=gnu++2b -stdlib=libc++ -D_GNU_SOURCE
+  -Wall -Wextra -Werror -Werror=unguarded-availability
+  -U__nonnull -U__nullable -U__null_unspecified
+  -I"$work/rig" -idirafter "$gcc_include" -idirafter /usr/include/x86_64-linux-gnu
+  -I"$root/src" -I"$work/generated" -include "$layer/darwin_posix.h"
+)
+
+core_one() {
+  local extra=()
+  [[ "$1" == "$root/src/lib/main.cpp" ]] && extra=(-DVELTRANO_COCOA=1)
+  "$clang" "${core_flags[@]}" "${extra[@]}" -fsyntax-only "$1"
+}
+
 core() {
-  local failed=0
-  local core_flags=(
-    -target x86_64-apple-macos10.13 -x c++ -std=gnu++2b -stdlib=libc++ -D_GNU_SOURCE
-    -Wall -Wextra -Werror -Werror=unguarded-availability
-    -U__nonnull -U__nullable -U__null_unspecified
-    -I"$work/rig" -idirafter "$gcc_include" -idirafter /usr/include/x86_64-linux-gnu
-    -I"$root/src" -I"$work/generated" -include "$layer/darwin_posix.h"
-  )
-  for file in $(core_sources); do
-    local extra=()
-    [[ "$file" == "$root/src/lib/main.cpp" ]] && extra=(-DVELTRANO_COCOA=1)
-    if ! "$clang" "${core_flags[@]}" "${extra[@]}" -fsyntax-only "$file"; then
-      echo "macOS core check FAILED: ${file#$root/}" >&2
-      failed=1
-    fi
-  done
-  ((failed == 0)) && echo "macOS core check: $(core_sources | wc -w) files the macOS program links type-check with libc++ for the Apple target"
-  return $failed
+  core_sources | tr ' ' '\n' | for_each_file "macOS core check" core_one || return 1
+  echo "macOS core check: $(core_sources | wc -w) files the macOS program links type-check with libc++ for the Apple target"
 }
 
 bundle() {

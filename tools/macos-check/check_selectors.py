@@ -20,9 +20,11 @@ count as informal protocols there: they prove nothing.
 """
 import argparse
 import json
+import os
 import re
 import subprocess
 import sys
+from concurrent.futures import ProcessPoolExecutor
 
 # Our classes' names start with this; the filter keeps the dump small.
 CLASS_PREFIX = "Vel"
@@ -207,6 +209,14 @@ def check_file(clang, flags, source, cache):
     return problems
 
 
+_CACHE = {}
+
+
+def check_one_file(job):
+    clang, flags, source = job
+    return check_file(clang, flags, source, _CACHE)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--clang", required=True)
@@ -215,10 +225,11 @@ def main():
     args = parser.parse_args()
     flags = [f for f in args.flags if f != "--"]
 
-    cache = {}  # protocols, selectors and superclasses: the same in every file
-    problems = []
-    for source in args.file:
-        problems += check_file(args.clang, flags, source, cache)
+    # One file a worker process at a time; each worker keeps its own cache
+    # of protocols, selectors and superclasses, the same in every file.
+    with ProcessPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
+        found = pool.map(check_one_file, [(args.clang, flags, source) for source in args.file])
+        problems = [problem for problems_of_file in found for problem in problems_of_file]
     for problem in problems:
         print("selector check:", problem, file=sys.stderr)
     return 1 if problems else 0
