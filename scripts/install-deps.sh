@@ -10,7 +10,7 @@ build_packages=(
 )
 test_packages=(
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openssl
-  python3 python3-pytest python3-xlib python3-dbusmock dunst
+  python3 python3-pytest python3-pytest-xdist python3-xlib python3-dbusmock dunst
   desktop-file-utils appstream dpkg-dev file libbenchmark-dev
   ca-certificates weston libglib2.0-bin at-spi2-core python3-pyatspi lintian debootstrap
   clang-19 libc++-19-dev libc++abi-19-dev libgnustep-gui-dev libgnustep-base-dev

@@ -86,11 +86,21 @@ def popup_windows(display_name):
 
 
 def open_menu(rig, app, x):
-    """Click the menubar title at window x and return the menu's popup window."""
+    """Click the menubar title at window x and return the menu's popup window
+    once its size has settled: GTK may map a menu before its last resize,
+    which a busy machine shows."""
     before = {p[0] for p in popup_windows(rig.display)}
     app.click(x, 10)
-    return wait_until(lambda: next((p for p in popup_windows(rig.display) if p[0] not in before),
-                                   None), 10, "a menu to open")
+    seen = []
+
+    def settled():
+        menu = next((p for p in popup_windows(rig.display) if p[0] not in before), None)
+        seen.append(menu)
+        if menu is None or seen[-3:] != [menu] * 3:
+            return None
+        return menu
+
+    return wait_until(settled, 10, "a menu to open and keep its size", interval=0.1)
 
 
 # -- the real X clipboard, read as any other client reads it -------------------

@@ -13,8 +13,13 @@ SUPPRESSIONS = HERE / "lsan.supp"
 
 
 def folder():
+    """This run's report folder; under pytest-xdist each worker has one of
+    its own below it, so that a report fails the test of its own worker."""
     value = os.environ.get("VEL_E2E_SANITIZER_LOGS")
-    return pathlib.Path(value) if value else None
+    if not value:
+        return None
+    worker = os.environ.get("PYTEST_XDIST_WORKER")
+    return pathlib.Path(value) / worker if worker else pathlib.Path(value)
 
 
 def env() -> dict:

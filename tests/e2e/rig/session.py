@@ -26,6 +26,7 @@ class Session:
         self.product, self.reference = product, reference
         self.tag = uuid.uuid4().hex
         self.profile = Profile(folder / "profile")
+        self.profiles = [self.profile]
         self.opener = RecordingOpener(self.profile)
         self.apps: list[App] = []
         self.bus = SessionBus(self.env())
@@ -73,7 +74,9 @@ class Session:
         return self.launch([self.reference, url], **kwargs)
 
     def new_profile(self, name: str) -> Profile:
-        return Profile(self.folder / name)
+        profile = Profile(self.folder / name)
+        self.profiles.append(profile)
+        return profile
 
     def run(self, argv: Sequence[str], timeout: float = 30, **env_overrides):
         """Run a short command inside this session's environment."""
@@ -98,13 +101,16 @@ class Session:
         leftovers = [(pid, processes.program_name(pid)) for pid in processes.tagged(self.tag)]
         processes.kill_all(pid for pid, _ in leftovers)
         self._unmount_leftovers()
+        for profile in self.profiles:
+            profile.remove_runtime()
         return leftovers
 
     def _unmount_leftovers(self):
-        """Bus-activated services may mount below the runtime folder (the
-        document portal's FUSE mount); detach them so the folder can go."""
-        prefix = str(self.folder.resolve()) + "/"
+        """Bus-activated services may mount below the runtime folders (the
+        document portal's FUSE mount); detach them so the folders can go."""
+        prefixes = tuple(str(folder.resolve()) + "/" for folder in
+                         (self.folder, *(profile.runtime for profile in self.profiles)))
         with open("/proc/self/mounts") as mounts:
             points = [line.split()[1] for line in mounts]
-        for point in sorted((p for p in points if p.startswith(prefix)), reverse=True):
+        for point in sorted((p for p in points if p.startswith(prefixes)), reverse=True):
             subprocess.run(["umount", "-l", point], capture_output=True)
