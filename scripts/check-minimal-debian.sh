@@ -5,6 +5,11 @@
 # verified TLS. Run as root, after the ci build. The bootstrapped root is
 # cached under build/minimal (delete it to start from scratch); every run
 # unpacks a fresh copy of it.
+#
+#   scripts/check-minimal-debian.sh [--prepare]
+#
+# --prepare only bootstraps the root (CI does it in the background while the
+# build runs); a check that starts meanwhile waits for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +21,15 @@ release=$(debian_codename)
 mirror=$(debian_mirror)
 pristine=$cache/$release-minbase-root.tar
 
+prepare_only=0
+case "${1:-}" in
+  --prepare) prepare_only=1; shift ;;
+  -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+esac
+
+mkdir -p "$cache"
+exec {lock}>"$cache/.lock"
+flock "$lock"
 if [[ ! -s $pristine ]]; then
   echo "bootstrapping a minimal Debian ($release) from $mirror"
   work=$cache/bootstrap
@@ -26,6 +40,8 @@ if [[ ! -s $pristine ]]; then
   mv "$pristine.part" "$pristine"
   rm -rf "$work"
 fi
+flock --unlock "$lock"
+((prepare_only)) && exit 0
 
 # Everything mounted for the root lives in a private mount namespace and
 # goes with it.

@@ -8,7 +8,8 @@
 #
 # The root is made once with debootstrap --variant=minbase and the packages
 # of scripts/install-deps.sh --tests, under build/debian13/root (or
-# VELTRANO_DEBIAN13_ROOT). --prepare only makes or updates it.
+# VELTRANO_DEBIAN13_ROOT). --prepare only makes or updates it, and
+# bootstraps there the minimal root that the minimal stage installs into.
 #
 # Inside, the tree is at the same path as outside, so the source is shared,
 # but build/ is build/debian13/build: the two releases' builds never mix.
@@ -26,11 +27,12 @@ mirror=$(debian_mirror)
 security=$(debian_security_mirror "$mirror")
 
 prepare_only=0
-if [[ ${1:-} == --prepare ]]; then
-  prepare_only=1
-  shift
-fi
-(($#)) || set -- scripts/test.sh build unit tidy includes package e2e minimal
+case "${1:-}" in
+  --prepare) prepare_only=1; shift ;;
+  -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+  -*) echo "unknown option '$1' (scripts/debian13.sh --help)" >&2; exit 2 ;;
+esac
+(($#)) || set -- scripts/test.sh build unit tidy package e2e minimal
 
 # Runs the rest of the arguments chrooted in the root, in a private mount
 # namespace with /proc, /dev, /sys, a fresh /tmp and the tree bound in.
@@ -76,4 +78,8 @@ fi
 # Installs only what is missing, so this is quick once the root is made.
 in_root scripts/install-deps.sh --tests
 
-((prepare_only)) || in_root "$@"
+if ((prepare_only)); then
+  in_root scripts/check-minimal-debian.sh --prepare
+else
+  in_root "$@"
+fi

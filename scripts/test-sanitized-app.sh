@@ -8,7 +8,9 @@
 # WebKit's own processes are not sanitized. Every launch writes its reports
 # into one folder; a test after which a report exists fails with it, and so does a
 # report left at the end. Run as root, after scripts/install-deps.sh --tests
-# and the ci build (the bare reference program comes from there).
+# and the ci build (the bare reference program comes from there). The tests
+# run on VEL_E2E_WORKERS workers (pytest-xdist; default 2), each worker's
+# reports in a folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +23,7 @@ VELTRANO_BIN="$PWD/build/asan-app/veltrano-ai" \
 VELTRANO_REFERENCE_BIN="$PWD/build/ci/webkit-reference" \
 VEL_E2E_SANITIZER_LOGS="$logs" \
 VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
-  /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "${VEL_E2E_WORKERS:-2}" \
     tests/e2e/test_bridge.py tests/e2e/test_hostile_messages.py tests/e2e/test_hostile_requests.py \
     tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py \
     tests/e2e/test_print_requests.py tests/e2e/test_quit_under_load.py \
@@ -29,9 +31,9 @@ VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
     tests/e2e/test_desktop_citizen.py::test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time \
     tests/e2e/test_bridge_bounds.py tests/e2e/test_notification_bounds.py
 
-if compgen -G "$logs/*san.*" >/dev/null; then
+if [[ -n $(find "$logs" -name "*san.*" -print -quit 2>/dev/null) ]]; then
   echo "sanitizer reports:"
-  for report in "$logs"/*san.*; do
+  find "$logs" -name "*san.*" | sort | while read -r report; do
     echo "== $report"
     tail -c 6000 "$report"
   done
