@@ -3,6 +3,10 @@
 #   compile  every src/shell/cocoa/*.mm for x86_64-apple-macos10.13 (ARC,
 #            blocks, libc++, availability errors) against GNUstep's
 #            Foundation/AppKit plus our own declaration layer;
+#            with -Wnullable-to-nonnull-conversion, against copies of a few
+#            GNUstep headers given Apple's nullability; the files that use
+#            the download API once more with that API dated 12.0, as the
+#            SDK's headers date it (WebKit's sources say 11.3);
 #   selectors  every method the backend's classes implement is declared by
 #            the class itself or by a protocol it adopts (a misspelt optional
 #            delegate method compiles and is never called);
@@ -38,12 +42,29 @@ prepare_rig() {
           s/Protocol \*\*/Protocol *__unsafe_unretained */g' "$work/rig/objc/runtime.h"
   echo '#include <Block.h>' >"$work/rig/objc/blocks_runtime.h"
   cp -r "$root/tools/macos-check/rig/." "$work/rig/"
+  # GNUstep writes no nullability; Apple's documentation gives it for what
+  # the backend passes on. Annotated copies, found before GNUstep's own, so
+  # that -Wnullable-to-nonnull-conversion sees a nullable request.URL given
+  # where a URL is required.
+  mkdir -p "$work/rig/Foundation"
+  sed 's/^- (NSURL \*) URL;/- (NSURL * _Nullable) URL;/' \
+    "$gnustep_include/Foundation/NSURLRequest.h" >"$work/rig/Foundation/NSURLRequest.h"
+  sed 's/^- (id) initWithURL: (NSURL\*)URL$/- (id) initWithURL: (NSURL * _Nonnull)URL/' \
+    "$gnustep_include/Foundation/NSURLResponse.h" >"$work/rig/Foundation/NSURLResponse.h"
+  sed 's/^+ (instancetype) componentsWithURL:(NSURL \*)url/+ (instancetype) componentsWithURL:(NSURL * _Nonnull)url/' \
+    "$gnustep_include/Foundation/NSURL.h" >"$work/rig/Foundation/NSURL.h"
+  local header
+  for header in NSURLRequest NSURLResponse NSURL; do
+    grep -q '_Nullable\|_Nonnull' "$work/rig/Foundation/$header.h" ||
+      { echo "macOS check: GNUstep's $header.h no longer has the line to annotate" >&2; exit 1; }
+  done
 }
 
 flags=(
   -target x86_64-apple-macos10.13 -x objective-c++ -std=gnu++2b
   -fobjc-arc -fblocks -stdlib=libc++ -D_GNU_SOURCE
   -Wall -Wextra -Werror -Werror=unguarded-availability -Werror=objc-method-access
+  -Wnullable-to-nonnull-conversion
   -Wno-unused-parameter -Wno-deprecated-declarations -Wno-nullability-completeness
   -Wno-unknown-pragmas -Wno-ignored-attributes
   -U__nonnull -U__nullable -U__null_unspecified
@@ -75,9 +96,16 @@ compile() {
       failed=1
     fi
   done
+  for file in $(grep -l 'Download' $(sources)); do
+    if ! "$clang" "${flags[@]}" -DVEL_WK_DOWNLOAD=12.0 -fsyntax-only "$file"; then
+      echo "macOS compile check FAILED with the download API dated 12.0: ${file#$root/}" >&2
+      failed=1
+    fi
+  done
   ((failed == 0)) && echo "macOS compile check: $(sources | wc -l) files type-check for x86_64-apple-macos10.13"
   return $failed
 }
+
 
 selectors() {
   local args=()
