@@ -10,12 +10,14 @@
 #   selectors  every method the backend's classes implement is declared by
 #            the class itself or by a protocol it adopts (a misspelt optional
 #            delegate method compiles and is never called);
+#   rules    source-order and run-loop rules the compiler cannot see
+#            (tools/macos-check/check_rules.py);
 #   core     every other file the macOS program links (all of src/ but the
 #            GTK backend, main.cpp as the macOS program builds it, and the
 #            generated page-script sources), as C++ for the same target with
 #            libc++, against the Darwin forms of the POSIX calls that differ;
 #   bundle   the bundle tree's Info.plist and icon (given a tree or a .zip).
-# Usage: tools/check-macos.sh [compile|selectors|core|bundle PATH|all [PATH]]
+# Usage: tools/check-macos.sh [compile|selectors|rules|core|bundle PATH|all [PATH]]
 # Proves that the code type-checks against declarations, not that it works.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -106,6 +108,9 @@ compile() {
   return $failed
 }
 
+rules() {
+  /usr/bin/python3 "$root/tools/macos-check/check_rules.py" $(sources)
+}
 
 selectors() {
   local args=()
@@ -152,13 +157,15 @@ prepare_generated
 case "$mode" in
   compile) compile ;;
   selectors) selectors ;;
+  rules) rules ;;
   core) core ;;
   bundle) bundle "${2:?bundle tree or .zip}" ;;
   all)
     compile
     selectors
+    rules
     core
     if [[ -n "${2:-}" ]]; then bundle "$2"; fi
     ;;
-  *) echo "usage: $0 [compile|selectors|core|bundle PATH|all [PATH]]" >&2; exit 2 ;;
+  *) echo "usage: $0 [compile|selectors|rules|core|bundle PATH|all [PATH]]" >&2; exit 2 ;;
 esac
