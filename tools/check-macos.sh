@@ -16,8 +16,11 @@
 #            GTK backend, main.cpp as the macOS program builds it, and the
 #            generated page-script sources), as C++ for the same target with
 #            libc++, against the Darwin forms of the POSIX calls that differ;
+#   mac      what only a Mac runs, checked as far as Linux can: the script
+#            scripts/macos-check.sh by shellcheck, and the hosted runner's
+#            workflow (.github/workflows/macos.yml) parses and calls it;
 #   bundle   the bundle tree's Info.plist and icon (given a tree or a .zip).
-# Usage: tools/check-macos.sh [compile|selectors|rules|core|bundle PATH|all [PATH]]
+# Usage: tools/check-macos.sh [compile|selectors|rules|core|mac|bundle PATH|all [PATH]]
 # Proves that the code type-checks against declarations, not that it works.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -94,13 +97,16 @@ compile() {
   local failed=0
   for file in $(sources); do
     if ! "$clang" "${flags[@]}" -fsyntax-only "$file"; then
-      echo "macOS compile check FAILED: ${file#$root/}" >&2
+      echo "macOS compile check FAILED: ${file#"$root"/}" >&2
       failed=1
     fi
   done
-  for file in $(grep -l 'Download' $(sources)); do
+  local all downloads
+  mapfile -t all < <(sources)
+  mapfile -t downloads < <(grep -l 'Download' "${all[@]}")
+  for file in "${downloads[@]}"; do
     if ! "$clang" "${flags[@]}" -DVEL_WK_DOWNLOAD=12.0 -fsyntax-only "$file"; then
-      echo "macOS compile check FAILED with the download API dated 12.0: ${file#$root/}" >&2
+      echo "macOS compile check FAILED with the download API dated 12.0: ${file#"$root"/}" >&2
       failed=1
     fi
   done
@@ -109,7 +115,9 @@ compile() {
 }
 
 rules() {
-  /usr/bin/python3 "$root/tools/macos-check/check_rules.py" $(sources)
+  local files
+  mapfile -t files < <(sources)
+  /usr/bin/python3 "$root/tools/macos-check/check_rules.py" "${files[@]}"
 }
 
 selectors() {
@@ -140,12 +148,26 @@ core() {
     local extra=()
     [[ "$file" == "$root/src/lib/main.cpp" ]] && extra=(-DVELTRANO_COCOA=1)
     if ! "$clang" "${core_flags[@]}" "${extra[@]}" -fsyntax-only "$file"; then
-      echo "macOS core check FAILED: ${file#$root/}" >&2
+      echo "macOS core check FAILED: ${file#"$root"/}" >&2
       failed=1
     fi
   done
   ((failed == 0)) && echo "macOS core check: $(core_sources | wc -w) files the macOS program links type-check with libc++ for the Apple target"
   return $failed
+}
+
+mac() {
+  shellcheck "$root/scripts/macos-check.sh"
+  /usr/bin/python3 - "$root/.github/workflows/macos.yml" <<'PY'
+import sys
+import yaml
+with open(sys.argv[1]) as f:
+    workflow = yaml.safe_load(f)
+steps = [step for job in workflow["jobs"].values() for step in job["steps"]]
+if not any(step.get("run", "").strip() == "scripts/macos-check.sh" for step in steps):
+    sys.exit(f"{sys.argv[1]}: no step runs scripts/macos-check.sh")
+PY
+  echo "macOS scripts check: scripts/macos-check.sh passes shellcheck; the workflow parses and runs it (neither can run here)"
 }
 
 bundle() {
@@ -159,13 +181,15 @@ case "$mode" in
   selectors) selectors ;;
   rules) rules ;;
   core) core ;;
+  mac) mac ;;
   bundle) bundle "${2:?bundle tree or .zip}" ;;
   all)
     compile
     selectors
     rules
     core
+    mac
     if [[ -n "${2:-}" ]]; then bundle "$2"; fi
     ;;
-  *) echo "usage: $0 [compile|selectors|rules|core|bundle PATH|all [PATH]]" >&2; exit 2 ;;
+  *) echo "usage: $0 [compile|selectors|rules|core|mac|bundle PATH|all [PATH]]" >&2; exit 2 ;;
 esac
