@@ -27,8 +27,10 @@ void run_answer(WKWebView* view, const std::weak_ptr<shell::DocumentSession>& se
 }
 
 // The page world's half of one call's answer: the reply envelope of the
-// with-reply transport, handed to the sender by a script. Held unanswered
-// (a wrong key), it stays in the session until the document goes.
+// with-reply transport, handed to the sender by a script. A call dropped
+// unanswered (a wrong key) is let go at once, not held until the document
+// goes: every script of the page can post here without the key, as often
+// as it likes, and the sender, which holds the key, never meets that case.
 class PageWorldAnswer final : public shell::CallAnswer {
  public:
   PageWorldAnswer(WKWebView* view, const std::shared_ptr<shell::DocumentSession>& session,
@@ -87,8 +89,7 @@ class PageWorldAnswer final : public shell::CallAnswer {
     return;
   }
   auto responder = std::make_shared<shell::AnswerOnceResponder>(
-      &shell::cocoa::post_to_main, std::make_shared<PageWorldAnswer>(view, _session, reference),
-      _session);
+      &shell::cocoa::post_to_main, std::make_shared<PageWorldAnswer>(view, _session, reference));
   _session->dispatch(_session->message_call(std::move(decoded->call), decoded->claimed_origin),
                      std::move(responder));
 }
