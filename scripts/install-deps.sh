@@ -16,6 +16,7 @@ test_packages=(
   clang-19 libc++-19-dev libc++abi-19-dev libgnustep-gui-dev libgnustep-base-dev
   libblocksruntime-dev libplist-utils icnsutils
   openbox hunspell-en-us gdb clang-tidy-19
+  shellcheck python3-yaml python3-gi gir1.2-gtk-4.0 gir1.2-webkit-6.0
 )
 
 packages=("${build_packages[@]}")

@@ -166,4 +166,5 @@ for stage in "${stages[@]}"; do
   times+=("$stage $((SECONDS - started)) s")
   echo "-- stage $stage: $((SECONDS - started)) s"
 done
-echo "-- stages: $(IFS=,; echo "${times[*]}" | sed 's/,/, /g'); total $((SECONDS - run_started)) s"
+summary=$(printf '%s, ' "${times[@]}")
+echo "-- stages: ${summary%, }; total $((SECONDS - run_started)) s"

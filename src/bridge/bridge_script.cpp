@@ -12,8 +12,9 @@
 namespace bridge {
 
 namespace scripts {
-extern const std::string_view bridge;         // bridge_script.js, embedded at build time
-extern const std::string_view bridge_sender;  // bridge_sender.js
+extern const std::string_view bridge;              // bridge_script.js, embedded at build time
+extern const std::string_view bridge_sender;       // bridge_sender.js
+extern const std::string_view bridge_page_sender;  // bridge_page_sender.js
 }  // namespace scripts
 
 std::string_view bridge_script_template() { return scripts::bridge; }
@@ -46,6 +47,10 @@ std::string prepare_bridge_script(const BridgeKey& key) { return prepared(script
 
 std::string prepare_sender_script(const BridgeKey& key) {
   return prepared(scripts::bridge_sender, key);
+}
+
+std::string prepare_page_sender_script(const BridgeKey& key) {
+  return prepared(scripts::bridge_page_sender, key);
 }
 
 std::string channel_delivery_script(std::uint32_t channel, std::string_view message_json) {

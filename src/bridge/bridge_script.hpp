@@ -35,6 +35,10 @@ std::string prepare_bridge_script(const BridgeKey& key);
 // sender world.
 std::string prepare_sender_script(const BridgeKey& key);
 
+// The message sender for a web view without script worlds of its own
+// (bridge_page_sender.js) with `key` in place, for the page's world.
+std::string prepare_page_sender_script(const BridgeKey& key);
+
 // The script text that hands `message` to channel `channel` in the page.
 std::string channel_delivery_script(std::uint32_t channel, std::string_view message_json);
 

@@ -4,9 +4,20 @@
 
 #include "shell/renderer_choice.hpp"
 #if defined(VELTRANO_COCOA)
+#include <optional>
+
+#include "shell/app.hpp"
+#include "shell/cocoa/autorelease_pool.hpp"
 #include "shell/cocoa/cocoa_backend.hpp"
 
-int main() { app::start(shell::cocoa::make_backend()); }
+int main() {
+  // What AppKit hands back autoreleased before the loop runs goes with this
+  // pool; the loop drains a pool of its own for each event.
+  std::optional<shell::App> app;
+  shell::cocoa::in_autorelease_pool(
+      [&app] { app.emplace(app::prepare(shell::cocoa::make_backend())); });
+  app->run();
+}
 #else
 #include "shell/gtk/gtk_backend.hpp"
 #include "shell/gtk/renderer_probe.hpp"

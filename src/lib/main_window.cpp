@@ -46,6 +46,7 @@ shell::Result<void> setup_main_window(shell::App& app) {
       .main_frame_scripts = {std::string(scripts::page_integration)},
       .navigation_handler = [policy](const url::Url& to) { return policy->allow_navigation(to); },
       .bridge_sender_script = {},  // the shell's own
+      .bridge_page_sender_script = {},
   };
   return app.create_window(spec);
 }

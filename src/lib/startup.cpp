@@ -67,7 +67,7 @@ config::Configuration take_configuration(
   return std::move(*built);
 }
 
-void start(std::unique_ptr<shell::Backend> backend) {
+shell::App prepare(std::unique_ptr<shell::Backend> backend) {
   auto key = bridge::BridgeKey::generate();
   if (!key) {
     support::fatal(messages::entropy_failed, key.error());
@@ -79,7 +79,9 @@ void start(std::unique_ptr<shell::Backend> backend) {
   if (!app) {
     support::fatal(messages::could_not_start, app.error().description);
   }
-  app->run();
+  return std::move(*app);
 }
+
+void start(std::unique_ptr<shell::Backend> backend) { prepare(std::move(backend)).run(); }
 
 }  // namespace app

@@ -23,6 +23,10 @@ config::Configuration build_configuration_on_worker();
 config::Configuration take_configuration(
     support::expected<config::Configuration, config::ConfigError> built);
 
+// Everything before the event loop: the key, the services, the
+// configuration and the built application; ends the process on failure.
+shell::App prepare(std::unique_ptr<shell::Backend> backend);
+
 // The whole start-up; hands the main thread to the event loop for good.
 [[noreturn]] void start(std::unique_ptr<shell::Backend> backend);
 

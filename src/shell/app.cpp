@@ -132,6 +132,7 @@ Result<void> App::create_window(const WindowSpec& spec) {
   with_bridge.main_frame_scripts.insert(with_bridge.main_frame_scripts.begin(),
                                         state_->bridge_script);
   with_bridge.bridge_sender_script = bridge::prepare_sender_script(state_->key);
+  with_bridge.bridge_page_sender_script = bridge::prepare_page_sender_script(state_->key);
   std::vector<std::string_view> scripts;
   for (const auto& service : state_->services) {
     if (auto script = service->page_script()) {

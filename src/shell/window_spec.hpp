@@ -36,6 +36,10 @@ struct WindowSpec {
   // document start into the main frame's documents, in the bridge's own
   // script world, where no page script runs.
   std::string bridge_sender_script;
+  // Its stand-in for a web view without script worlds of its own (macOS
+  // before 11): injected the same way, in the page's world, before the
+  // main frame's other scripts.
+  std::string bridge_page_sender_script;
 };
 
 }  // namespace shell

@@ -193,15 +193,25 @@ def test_page_interface_permission_and_what_the_server_receives(rig, product, se
                                 schedule: {at: {date: "2031-01-01T00:00:00Z"}}});
       new Notification("Default sound", {sound: "NSUserNotificationDefaultSoundName"});
       new Notification("Named sound", {sound: "bell"});
+      new Notification("Mac sound", {sound: "Glass"});
+      new Notification("Spaced sound", {sound: "Door Bell"});
+      new Notification("Path sound", {sound: "../../sounds/x.oga"});
       new Notification("Markup", {body: '<a href="https://x">x</a> & <b>bold</b>'});
     })()""")
-    shown = by_summary(server.wait_notifications(7)[2:])
-    assert set(shown) == {PRODUCT, "Icon", "Default sound", "Named sound", "Markup"}
+    shown = by_summary(server.wait_notifications(10)[2:])
+    assert set(shown) == {PRODUCT, "Icon", "Default sound", "Named sound", "Mac sound",
+                          "Spaced sound", "Path sound", "Markup"}
     assert shown[PRODUCT]["body"] == "untitled"
     assert shown["Icon"]["icon"] == IDENTIFIER and shown["Icon"]["hints"]["suppress-sound"] is True
     assert shown["Default sound"]["hints"]["sound-name"] == "message-new-instant"
     assert "suppress-sound" not in shown["Default sound"]["hints"]
     assert shown["Named sound"]["hints"]["sound-name"] == "bell"
+    # Other systems' names go to the server as they are; a path-like one is
+    # dropped and the notification is silent.
+    assert shown["Mac sound"]["hints"]["sound-name"] == "Glass"
+    assert shown["Spaced sound"]["hints"]["sound-name"] == "Door Bell"
+    assert "sound-name" not in shown["Path sound"]["hints"]
+    assert shown["Path sound"]["hints"]["suppress-sound"] is True
     # The server renders body markup: the page's text arrives escaped.
     assert shown["Markup"]["body"] == ("&lt;a href=&quot;https://x&quot;&gt;x&lt;/a&gt; &amp; "
                                        "&lt;b&gt;bold&lt;/b&gt;")

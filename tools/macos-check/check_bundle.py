@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks a macOS bundle tree (a directory or the .zip that the Linux build
 makes): Info.plist parses (plistlib, and libplist's plistutil where
-installed) and names the identifier, the program, the oldest macOS and the
-icon; the icon is a .icns file that icns2png can read."""
+installed) and names the identifier, the program, the oldest macOS, the
+notification style and the icon; the icon is a .icns file that icns2png can read."""
 import plistlib
 import re
 import shutil
@@ -18,6 +18,8 @@ EXPECTED = {
     "LSMinimumSystemVersion": "10.13",
     "CFBundleIconFile": "icon.icns",
     "CFBundlePackageType": "APPL",
+    # Action buttons show on alerts only (see Info.plist.in).
+    "NSUserNotificationAlertStyle": "alert",
 }
 
 

@@ -14,8 +14,12 @@ namespace {
 
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+bool is_sound_name_start(char c) {
+  return support::ascii::is_alpha(c) || support::ascii::is_digit(c);
+}
+
 bool is_sound_name_character(char c) {
-  return support::ascii::is_lower(c) || support::ascii::is_digit(c) || c == '-' || c == '.';
+  return is_sound_name_start(c) || c == '-' || c == '.' || c == '_' || c == ' ';
 }
 
 }  // namespace
@@ -32,7 +36,7 @@ std::string cut_utf8(std::string text, std::size_t max_bytes) {
 bool is_sound_name(std::string_view name) {
   if (name == default_sound_name) return true;
   if (name.empty() || name.size() > max_sound_name_bytes) return false;
-  if (name.front() == '-' || name.front() == '.') return false;
+  if (!is_sound_name_start(name.front()) || name.back() == ' ') return false;
   for (char c : name) {
     if (!is_sound_name_character(c)) return false;
   }

@@ -25,6 +25,12 @@ struct TaskState {
   bool stopped = false;
 };
 
+void fail_without_address(id<WKURLSchemeTask> task) {
+  [task didFailWithError:[NSError errorWithDomain:NSURLErrorDomain
+                                             code:NSURLErrorBadURL
+                                         userInfo:nil]];
+}
+
 void answer(const std::shared_ptr<TaskState>& state, const transport::DirectAnswer& reply) {
   if (state->stopped) return;
   state->stopped = true;
@@ -33,7 +39,13 @@ void answer(const std::shared_ptr<TaskState>& state, const transport::DirectAnsw
     headers[shell::cocoa::ns_text(name)] = shell::cocoa::ns_text(value);
   }
   id<WKURLSchemeTask> task = state->task;
-  NSHTTPURLResponse* response = [[NSHTTPURLResponse alloc] initWithURL:task.request.URL
+  NSURL* address = task.request.URL;
+  // A response needs the request's address; without one, the request fails.
+  if (address == nil) {
+    fail_without_address(task);
+    return;
+  }
+  NSHTTPURLResponse* response = [[NSHTTPURLResponse alloc] initWithURL:address
                                                             statusCode:reply.status
                                                            HTTPVersion:@"HTTP/1.1"
                                                           headerFields:headers];
@@ -100,11 +112,16 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
   _tasks[(__bridge const void*)urlSchemeTask] = state;
 
   NSURLRequest* request = urlSchemeTask.request;
+  NSURL* address = request.URL;
+  if (address == nil) {
+    state->stopped = true;
+    fail_without_address(urlSchemeTask);
+    return;
+  }
   const std::string method = shell::cocoa::std_text(request.HTTPMethod);
   // Still percent-encoded: the identifier is decoded once, by the core.
-  const std::string path = shell::cocoa::std_text([NSURLComponents componentsWithURL:request.URL
-                                                             resolvingAgainstBaseURL:NO]
-                                                      .percentEncodedPath);
+  const std::string path = shell::cocoa::std_text(
+      [NSURLComponents componentsWithURL:address resolvingAgainstBaseURL:NO].percentEncodedPath);
   const auto origin = header(request, @"Origin");
   const auto key = header(request, shell::cocoa::ns_text(bridge::key_header));
   const auto arguments = header(request, shell::cocoa::ns_text(bridge::arguments_header));

@@ -48,7 +48,13 @@
   (void)notification;
   if (_ready) return;
   _ready = true;
-  [NSApp activateIgnoringOtherApps:YES];
+  // From macOS 14 the flag of activateIgnoringOtherApps: has no effect and
+  // the call is deprecated; activate asks for the same, cooperatively.
+  if (@available(macOS 14.0, *)) {
+    [NSApp activate];
+  } else {
+    [NSApp activateIgnoringOtherApps:YES];
+  }
   if (_onReady) _onReady();
 }
 

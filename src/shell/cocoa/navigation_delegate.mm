@@ -7,19 +7,21 @@
 namespace {
 
 // WebKit's sources date the download API to macOS 11.3, the SDK's headers
-// to 12.0: on the releases between, a property the headers promise may be
-// missing, so its presence is asked for before it is read.
+// to 12.0: on the releases between, what one promises the other may lack.
+// So nothing here names that API's types or calls it directly (which an
+// availability check would tie to one of the two dates): each message is
+// sent only to an object that answers it.
 bool marked_as_download(WKNavigationAction* action) {
-  if (@available(macOS 11.3, *)) {
-    if ([action respondsToSelector:@selector(shouldPerformDownload)]) {
-      return action.shouldPerformDownload;
-    }
-  }
-  return false;
+  if (![action respondsToSelector:@selector(shouldPerformDownload)]) return false;
+  id marked = [action valueForKey:@"shouldPerformDownload"];
+  return [marked isKindOfClass:[NSNumber class]] && [static_cast<NSNumber*>(marked) boolValue];
 }
 
-void cancel_download(WKDownload* download) API_AVAILABLE(macos(11.3)) {
-  if ([download respondsToSelector:@selector(cancel:)]) [download cancel:nil];
+// `download` is a WKDownload.
+void cancel_download(id download) {
+  if ([download respondsToSelector:@selector(cancel:)]) {
+    [download performSelector:@selector(cancel:) withObject:nil];
+  }
 }
 
 std::string content_disposition(NSURLResponse* response) {
@@ -88,7 +90,7 @@ std::string content_disposition(NSURLResponse* response) {
 
 - (void)webView:(WKWebView*)webView
      navigationAction:(WKNavigationAction*)navigationAction
-    didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
+    didBecomeDownload:(id)download {
   (void)webView;
   (void)navigationAction;
   cancel_download(download);
@@ -96,7 +98,7 @@ std::string content_disposition(NSURLResponse* response) {
 
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
-     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
+     didBecomeDownload:(id)download {
   (void)webView;
   (void)navigationResponse;
   cancel_download(download);

@@ -56,6 +56,8 @@ Activation activation_of(NSUserNotification* notification) {
 // Main thread only, once constructed.
 struct CocoaNotificationCenter::State {
   std::string identifier;
+  // For the delegate, which must not keep the state alive.
+  std::weak_ptr<State> weak_self;
   NSUserNotificationCenter* center = nil;
   VelNotificationDelegate* delegate = nil;
   NSTimer* timer = nil;
@@ -66,12 +68,15 @@ struct CocoaNotificationCenter::State {
     if (timer != nil || waits.size() == 0) return;
     const double interval =
         std::chrono::duration<double>(NotificationWaits::check_interval).count();
-    timer = [NSTimer scheduledTimerWithTimeInterval:interval
-                                            repeats:YES
-                                              block:^(NSTimer* fired) {
-                                                (void)fired;
-                                                check();
-                                              }];
+    // In the common modes: the check, and with it the limit on delivery,
+    // goes on while a modal panel, a menu or a live resize runs the loop.
+    timer = [NSTimer timerWithTimeInterval:interval
+                                   repeats:YES
+                                     block:^(NSTimer* fired) {
+                                       (void)fired;
+                                       check();
+                                     }];
+    [[NSRunLoop mainRunLoop] addTimer:timer forMode:NSRunLoopCommonModes];
   }
 
   void check() {
@@ -84,6 +89,15 @@ struct CocoaNotificationCenter::State {
 
   void show(DesktopNotification shown, OutcomeCallback on_outcome) {
     apply_notification_identity(identifier);
+    // The centre is taken once the identity is in place, on the first
+    // notification: taken earlier, it is nil in a process without a bundle
+    // identifier, or keeps the identity it was made with. The order is
+    // checked by tools/macos-check/check_rules.py.
+    if (center == nil) {
+      center = [NSUserNotificationCenter defaultUserNotificationCenter];
+      if (delegate == nil) delegate = [[VelNotificationDelegate alloc] initWithState:weak_self];
+      center.delegate = delegate;
+    }
     NSUserNotification* notification = [[NSUserNotification alloc] init];
     NSString* notification_id = [[NSUUID UUID] UUIDString];
     notification.identifier = notification_id;
@@ -132,9 +146,7 @@ struct CocoaNotificationCenter::State {
 CocoaNotificationCenter::CocoaNotificationCenter(std::string identifier)
     : state_(std::make_shared<State>()) {
   state_->identifier = std::move(identifier);
-  state_->center = [NSUserNotificationCenter defaultUserNotificationCenter];
-  state_->delegate = [[VelNotificationDelegate alloc] initWithState:state_];
-  state_->center.delegate = state_->delegate;
+  state_->weak_self = state_;
 }
 
 CocoaNotificationCenter::~CocoaNotificationCenter() {

@@ -3,6 +3,7 @@
 #include "bridge/bridge_script.hpp"
 #include "shell/bridge_transport.hpp"
 #include "shell/cocoa/bridge_message_handler.hpp"
+#include "shell/cocoa/bridge_page_world_handler.hpp"
 #include "shell/cocoa/bridge_scheme_handler.hpp"
 #include "shell/cocoa/navigation_delegate.hpp"
 #include "shell/cocoa/ns_text.hpp"
@@ -88,6 +89,13 @@ WebViewParts create_web_view(const WindowSpec& spec,
   if (@available(macOS 12.3, *)) configuration.preferences.elementFullscreenEnabled = YES;
 
   WKUserContentController* controller = [[WKUserContentController alloc] init];
+  bool own_worlds = false;
+  if (@available(macOS 11.0, *)) own_worlds = true;
+  // Without worlds of its own the sender runs in the page's, first, before
+  // any script of the page (see bridge_page_world_handler.hpp).
+  if (!own_worlds && !spec.bridge_page_sender_script.empty()) {
+    add_main_frame_script(controller, spec.bridge_page_sender_script);
+  }
   for (const auto& script : spec.main_frame_scripts) add_main_frame_script(controller, script);
   for (const auto& script : page_scripts) add_main_frame_script(controller, script);
   if (@available(macOS 11.0, *)) {
@@ -105,6 +113,9 @@ WebViewParts create_web_view(const WindowSpec& spec,
     [controller addScriptMessageHandlerWithReply:handler
                                     contentWorld:world
                                             name:ns_text(bridge::message_handler_name)];
+  } else {
+    [controller addScriptMessageHandler:[[VelBridgePageWorldHandler alloc] initWithSession:session]
+                                   name:ns_text(bridge::message_handler_name)];
   }
   configuration.userContentController = controller;
   [configuration setURLSchemeHandler:[[VelBridgeSchemeHandler alloc] initWithSession:session]

@@ -29,22 +29,30 @@ TEST(PayloadBounds, CutsOnlyBetweenWholeCharacters) {
   }
 }
 
-TEST(PayloadBounds, OnlyThemeStyleNamesAreSounds) {
-  for (std::string_view sound :
-       {"message-new-instant", "bell", "x", "a.b-2", "0", "NSUserNotificationDefaultSoundName"}) {
+TEST(PayloadBounds, SystemSoundNamesAreSoundsAndNothingPathLike) {
+  // macOS's own sounds and the user's, freedesktop theme names, the default.
+  for (std::string_view sound : {"Glass", "Ping", "Submarine", "Sosumi", "Door Bell", "Glass.aiff",
+                                 "my_sound 2", "message-new-instant", "bell", "x", "a.b-2", "0",
+                                 "Bell", "NSUserNotificationDefaultSoundName"}) {
     EXPECT_TRUE(is_sound_name(sound)) << sound;
   }
   const std::string_view unsound[] = {"",
                                       "../../../../etc/passwd",
                                       "/usr/share/sounds/x.oga",
+                                      "~/Library/Sounds/x",
                                       "..",
                                       ".hidden",
                                       "-x",
-                                      "Bell",
-                                      "a b",
+                                      "--help",
+                                      " Glass",
+                                      "Glass ",
+                                      "_x",
                                       "a/b",
                                       "a\\b",
                                       "file:///x",
+                                      "a:b",
+                                      "a\tb",
+                                      "a\nb",
                                       "caf\xC3\xA9",
                                       std::string_view("a\0b", 3)};
   for (std::string_view sound : unsound) {
@@ -52,6 +60,18 @@ TEST(PayloadBounds, OnlyThemeStyleNamesAreSounds) {
   }
   EXPECT_TRUE(is_sound_name(std::string(max_sound_name_bytes, 'a')));
   EXPECT_FALSE(is_sound_name(std::string(max_sound_name_bytes + 1, 'a')));
+  std::string spaced(max_sound_name_bytes, 'a');
+  spaced[100] = ' ';
+  EXPECT_TRUE(is_sound_name(spaced));
+}
+
+TEST(PayloadBounds, AnAdmittedSoundNameIsHandedOnAsItIs) {
+  for (std::string_view sound : {"Glass", "Door Bell", "message-new-instant"}) {
+    shell::DesktopNotification shown =
+        bounded({.title = "t", .body = "", .sound = std::string(sound), .buttons = {}});
+    EXPECT_EQ(shown.sound, std::string(sound));
+  }
+  EXPECT_FALSE(bounded({.title = "t", .body = "", .sound = "a/b", .buttons = {}}).sound);
 }
 
 TEST(PayloadBounds, AHugeNotificationIsCutToTheBounds) {

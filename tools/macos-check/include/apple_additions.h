@@ -32,6 +32,8 @@ extern NSAboutPanelOptionKey const NSAboutPanelOptionVersion VEL_MACOS(10.13);
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy VEL_MACOS(10.6);
 @property(nullable, strong) NSMenu* helpMenu VEL_MACOS(10.6);
 @property(nullable, strong) NSAppearance* appearance VEL_MACOS(10.14);
+// Cooperative activation; activateIgnoringOtherApps: is deprecated in 14.
+- (void)activate VEL_MACOS(14.0);
 @end
 
 enum : NSUInteger {

@@ -9,6 +9,11 @@
 #import <Foundation/Foundation.h>
 
 #define VEL_WK(version) __attribute__((availability(macos, introduced = version)))
+// The download API: 11.3 in WebKit's sources, 12.0 in the SDK's headers.
+// tools/check-macos.sh checks the backend under both.
+#ifndef VEL_WK_DOWNLOAD
+#define VEL_WK_DOWNLOAD 11.3
+#endif
 
 NS_ASSUME_NONNULL_BEGIN
 
@@ -48,7 +53,7 @@ VEL_WK(10.10)
 @property(readonly, copy) NSURLRequest* request;
 @property(readonly) NSEventModifierFlags modifierFlags;
 @property(readonly) NSInteger buttonNumber;
-@property(readonly) BOOL shouldPerformDownload VEL_WK(11.3);
+@property(readonly) BOOL shouldPerformDownload VEL_WK(VEL_WK_DOWNLOAD);
 @end
 
 VEL_WK(10.10)
@@ -72,7 +77,7 @@ VEL_WK(10.12)
 @property(readonly) BOOL allowsDirectories VEL_WK(10.13.4);
 @end
 
-VEL_WK(11.3)
+VEL_WK(VEL_WK_DOWNLOAD)
 @interface WKDownload : NSObject
 - (void)cancel:(void (^_Nullable)(NSData* _Nullable resumeData))completionHandler;
 @end
@@ -80,13 +85,13 @@ VEL_WK(11.3)
 typedef NS_ENUM(NSInteger, WKNavigationActionPolicy) {
   WKNavigationActionPolicyCancel,
   WKNavigationActionPolicyAllow,
-  WKNavigationActionPolicyDownload VEL_WK(11.3),
+  WKNavigationActionPolicyDownload VEL_WK(VEL_WK_DOWNLOAD),
 } VEL_WK(10.10);
 
 typedef NS_ENUM(NSInteger, WKNavigationResponsePolicy) {
   WKNavigationResponsePolicyCancel,
   WKNavigationResponsePolicyAllow,
-  WKNavigationResponsePolicyDownload VEL_WK(11.3),
+  WKNavigationResponsePolicyDownload VEL_WK(VEL_WK_DOWNLOAD),
 } VEL_WK(10.10);
 
 typedef NS_ENUM(NSInteger, WKMediaCaptureType) {
@@ -124,10 +129,10 @@ typedef NS_ENUM(NSInteger, WKPermissionDecision) {
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView VEL_WK(10.11);
 - (void)webView:(WKWebView*)webView
      navigationAction:(WKNavigationAction*)navigationAction
-    didBecomeDownload:(WKDownload*)download VEL_WK(11.3);
+    didBecomeDownload:(WKDownload*)download VEL_WK(VEL_WK_DOWNLOAD);
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
-     didBecomeDownload:(WKDownload*)download VEL_WK(11.3);
+     didBecomeDownload:(WKDownload*)download VEL_WK(VEL_WK_DOWNLOAD);
 @end
 
 @protocol WKUIDelegate <NSObject>
