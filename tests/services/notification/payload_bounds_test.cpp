@@ -5,6 +5,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "shell/notification_center.hpp"
 
 namespace {
 
