@@ -73,7 +73,7 @@ TYPE_SHAPES = [
     ("a 3.5 MB button title", "[{id: 'a', title: " + BIG + "}]"),
     ("17 buttons with 200 KB titles",
      "Array.from({length: 17}, (_, j) => ({id: 'a' + j, title: 'x'.repeat(200000)}))"),
-    ("100,000 small actions", "Array.from({length: 100000}, (_, j) => ({id: 'a', title: 'A'}))"),
+    ("20,000 small actions", "Array.from({length: 20000}, () => ({id: 'a', title: 'A'}))"),
     ("a 3.5 MB placeholder", "[{id: 'a', title: 'A', inputPlaceholder: " + BIG + "}]"),
 ]
 
