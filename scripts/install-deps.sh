@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(
   cmake ninja-build g++ pkg-config git
-  libgtk-4-dev libwebkitgtk-6.0-dev nlohmann-json3-dev libicu-dev libpng-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev libxcb1-dev nlohmann-json3-dev libicu-dev libpng-dev
   libgtest-dev xdg-utils
 )
 test_packages=(

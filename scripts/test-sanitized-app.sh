@@ -3,8 +3,9 @@
 # and UndefinedBehaviorSanitizer, run through the end-to-end tests of what a
 # page can reach: the bridge on both transports, hostile messages and
 # requests, notifications, navigation, the page scripts, mail addresses,
-# print requests, quitting under a flood of calls and the page that a dead
-# web process leaves.
+# print requests, quitting under a flood of calls, the page that a dead
+# web process leaves and a notification answered while the X server is
+# stopped.
 # WebKit's own processes are not sanitized. Every launch writes its reports
 # into one folder; a test after which a report exists fails with it, and so does a
 # report left at the end. Run as root, after scripts/install-deps.sh --tests
@@ -29,6 +30,7 @@ VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
     tests/e2e/test_print_requests.py tests/e2e/test_quit_under_load.py \
     tests/e2e/test_opening_outside.py::test_a_mail_address_reaches_the_mail_program_without_attachment_fields \
     tests/e2e/test_desktop_citizen.py::test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time \
+    tests/e2e/test_desktop_citizen.py::test_answering_a_notification_while_the_x_server_is_stopped_keeps_the_window_answering \
     tests/e2e/test_bridge_bounds.py tests/e2e/test_notification_bounds.py
 
 if [[ -n $(find "$logs" -name "*san.*" -print -quit 2>/dev/null) ]]; then

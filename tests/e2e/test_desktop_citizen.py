@@ -442,6 +442,72 @@ def test_answering_a_notification_brings_the_window_forward(rig, product, deskto
         server.stop()
 
 
+# The page times bridge calls made one after another: each is answered on the
+# main loop, so the slowest is the longest that the loop was kept from
+# answering anything.
+TIME_THE_MAIN_LOOP = """(() => {
+  window.__slowest = 0;
+  window.__timing = true;
+  (async () => {
+    while (window.__timing) {
+      const started = performance.now();
+      await window.__VELTRANO_BRIDGE__.invoke("plugin:notification|is_permission_granted", {});
+      window.__slowest = Math.max(window.__slowest, performance.now() - started);
+      await new Promise(r => setTimeout(r, 20));
+    }
+  })();
+  return true;
+})()"""
+
+
+def test_answering_a_notification_while_the_x_server_is_stopped_keeps_the_window_answering(
+        rig, product, desktop):
+    """The user answers a notification while the X server does not answer
+    (stopped with SIGSTOP for 8 s): bringing the window forward must not wait
+    for the server. A hang for as long as the stop is a fault; the figure is
+    printed, and the bound asserted is generous."""
+    from test_notifications import MockServer
+    server = MockServer(rig)
+    other = None
+    try:
+        app = start(rig, DISPLAY=desktop.display)
+        window = wait_until(lambda: desktop.client_of(app.pid), 30, "the managed window")
+        other = subprocess.Popen(["xmessage", "-geometry", "300x160-10-10", "another program"],
+                                 env=desktop.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        wait_until(lambda: len(desktop.clients()) == 2, 20, "the other window to be managed",
+                   desktop.clients)
+        desktop.xdotool("mousemove", "1760", "990", "click", "1")
+        wait_until(lambda: desktop.active_window() not in (None, 0, window), 10,
+                   "the other program to have the focus", desktop.active_window)
+        page(rig, 'new Notification("answered while X is stopped"); true')
+        shown = server.wait_notifications(1)[0]
+        page(rig, TIME_THE_MAIN_LOOP)
+        time.sleep(1)
+        xvfb = desktop.xvfb.process.pid
+        os.kill(xvfb, signal.SIGSTOP)
+        try:
+            time.sleep(0.5)
+            server.invoke_action(shown["id"], "default")
+            time.sleep(7.5)
+        finally:
+            os.kill(xvfb, signal.SIGCONT)
+        slowest = page(rig, "window.__timing = false, window.__slowest")
+        deadline = time.monotonic() + 10
+        while desktop.active_window() != window and time.monotonic() < deadline:
+            time.sleep(0.1)
+        came_forward = desktop.active_window() == window
+        print(f"\nX server stopped for 8 s, a notification answered 0.5 s in: the main loop's "
+              f"slowest answer {slowest / 1000:.2f} s; the window came forward: {came_forward}")
+        assert slowest < 3000
+        assert app.running()
+    finally:
+        if other is not None and other.poll() is None:
+            other.terminate()
+            other.wait(10)
+        server.stop()
+
+
 # -- spelling -----------------------------------------------------------------
 
 SPELLING_PAGE = """<!doctype html><html><head><meta charset="utf-8">

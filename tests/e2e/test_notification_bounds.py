@@ -11,7 +11,7 @@ import pytest
 
 from rig import sanitizers
 from rig.hosts import APP_HOST, APP_URL
-from rig.processes import rss_kib
+from rig.processes import kept_kib, rss_kib
 from test_notifications import INVOKE, LISTEN, REGISTER_TYPES, page, server, start  # noqa: F401 (a fixture)
 
 
@@ -66,6 +66,44 @@ def test_what_a_page_keeps_is_capped_with_an_argument_error(rig, product, server
     shown = server.wait_notifications(1)[0]
     assert shown["actions"][1::2][1:] == ["Reply", "Mute"]
 
+
+# What a type may carry within one call, each kept by the registry only as
+# far as its buttons show it.
+TYPE_SHAPES = [
+    ("a 3.5 MB button title", "[{id: 'a', title: " + BIG + "}]"),
+    ("17 buttons with 200 KB titles",
+     "Array.from({length: 17}, (_, j) => ({id: 'a' + j, title: 'x'.repeat(200000)}))"),
+    ("20,000 small actions", "Array.from({length: 20000}, () => ({id: 'a', title: 'A'}))"),
+    ("a 3.5 MB placeholder", "[{id: 'a', title: 'A', inputPlaceholder: " + BIG + "}]"),
+]
+
+
+def test_sixty_four_action_types_of_any_size_keep_what_their_buttons_show(rig, product, server):
+    app = start(rig)
+    # The same way in, refused whole: what a call of this size costs in
+    # passing is paid before the figure is taken.
+    warm = (INVOKE + "('plugin:notification|register_action_types', {types: [{id: 'w', "
+            "actions: [{id: 'a', inputPlaceholder: " + BIG + "}]}]})")
+    assert page(rig, settled(warm), timeout=60)[0] == "rejected"
+    time.sleep(1)
+    before, kept_before = rss_kib(app.pid), kept_kib(app.pid)
+    figures = []
+    for name, actions in TYPE_SHAPES:
+        # 64 types, the most a page may register; each row replaces the last.
+        register = (INVOKE + "('plugin:notification|register_action_types', {types: [{id: 'big' "
+                    "+ i, actions: " + actions + "}]})")
+        assert many(rig, 64, register) == [["resolved", None]] * 64, name
+        figures.append((name, rss_kib(app.pid), kept_kib(app.pid)))
+    print(f"\nUI VmRSS {before} KiB before 64 action types ({kept_before} KiB kept); after each "
+          "shape, VmRSS and what is kept once the allocator hands back its free pages: " +
+          "; ".join(f"{name}: +{(rss - before) / 1024:.1f} MiB, kept +"
+                    f"{(kept - kept_before) / 1024:.1f} MiB" for name, rss, kept in figures))
+    for name, _, kept in figures:
+        assert kept - kept_before < 16 * 1024 + sanitizers.retained_kib(), name
+    # The last ones registered are the ones shown.
+    page(rig, LISTEN % '"x"')
+    page(rig, 'new Notification("kept", {actionTypeId: "big63"}); true')
+    assert server.wait_notifications(1)[0]["actions"][3::2] == ["A"]
 
 def test_a_wait_keeps_only_a_bounded_record(rig, product, server):
     app = start(rig)

@@ -161,6 +161,12 @@ CASES = [
          opened=("https://outside.example/area",), routed=False, cancelled=False),
     Case("download link is left alone and downloads nothing", APP_PAGE, Click("download"),
          routed=False, cancelled=False),
+    # A download is the web view's, whatever it fetches and from where: nothing
+    # is saved, shown or opened outside, and the page stays.
+    Case("download link to a page the window could show", APP_PAGE, Click("download-page"),
+         routed=False, cancelled=False),
+    Case("download link to another site", APP_PAGE, Click("download-outside"),
+         routed=False, cancelled=False),
     # Left to the opener's click script, whose command call is refused.
     Case("same-origin link, ctrl", APP_PAGE, Click("same", ("ctrl",)),
          routed=False, cancelled=True),
@@ -168,6 +174,8 @@ CASES = [
          routed=False, cancelled=True),
     Case("download link with target _blank", APP_PAGE, Click("download-blank"),
          routed=False, cancelled=True),
+    Case("download link to another site with target _blank", APP_PAGE,
+         Click("download-outside-blank"), routed=False, cancelled=True),
     # Script for the page runs in the page, as in any browser, and opens nothing.
     Case("javascript: link runs in the page", APP_PAGE, Click("script-link"),
          routed=False, cancelled=False, page_event="script link ran"),

@@ -42,7 +42,8 @@ json::Read<Action> read_action(const Json& value) {
 json::Read<Type> read_action_type(const Json& value) {
   static const std::array<Field<Type>, 7> fields = {{
       {"id", value_field(&Type::id, json::read_string), true},
-      {"actions", value_field(&Type::actions, list_of<Action>(read_action))},
+      // Actions past the buttons a notification can show are checked, not kept.
+      {"actions", value_field(&Type::actions, list_of<Action>(read_action, max_buttons))},
       {"hiddenPreviewsBodyPlaceholder",
        nullable_field(&Type::hidden_previews_body_placeholder, json::read_string)},
       {"customDismissAction", value_field(&Type::custom_dismiss_action, json::read_bool)},

@@ -29,8 +29,9 @@ std::string cut_utf8(std::string text, std::size_t max_bytes) {
   std::size_t end = max_bytes;
   // Back to the first byte of the character that would be split.
   while (end > 0 && is_continuation_byte(text[end])) --end;
-  text.resize(end);
-  return text;
+  // A fresh string: a shortened one keeps the whole of its old buffer, and
+  // what is cut here is often kept for the run.
+  return text.substr(0, end);
 }
 
 bool is_sound_name(std::string_view name) {

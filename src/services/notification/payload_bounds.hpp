@@ -32,7 +32,9 @@ inline constexpr std::size_t max_sound_name_bytes = 255;
 // The name pages use for the desktop's default sound; kept as it is.
 inline constexpr std::string_view default_sound_name = "NSUserNotificationDefaultSoundName";
 
-// `text` cut to at most `max_bytes` without splitting a UTF-8 character.
+// `text` cut to at most `max_bytes` without splitting a UTF-8 character. A
+// text that is cut comes back in a buffer of its new size, so that keeping it
+// never keeps what was cut off.
 std::string cut_utf8(std::string text, std::size_t max_bytes);
 
 // Whether `name` is a sound name by the rule above (or the default sound's

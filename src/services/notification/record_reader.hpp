@@ -4,8 +4,10 @@
 // required keys are reported after that as "missing field `key`".
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,21 +86,23 @@ StoreField<Record> nullable_field(std::optional<T> Record::*member, Reader reade
   };
 }
 
-// A list whose items are records of their own.
+// A list whose items are records of their own. Every item is checked; only
+// the first `kept` are stored, for a list of which no more can ever be used.
 template <class Item>
 std::function<Read<std::vector<Item>>(const Json&)> list_of(
-    std::function<Read<Item>(const Json&)> read_item) {
-  return [read_item](const Json& value) -> Read<std::vector<Item>> {
+    std::function<Read<Item>(const Json&)> read_item,
+    std::size_t kept = std::numeric_limits<std::size_t>::max()) {
+  return [read_item, kept](const Json& value) -> Read<std::vector<Item>> {
     if (!value.is_array()) {
       return support::unexpected(
           bridge::messages::invalid_type(bridge::json::describe(value), "a sequence"));
     }
     std::vector<Item> items;
-    items.reserve(value.size());
+    items.reserve(std::min(value.size(), kept));
     for (const auto& element : value) {
       auto item = read_item(element);
       if (!item) return support::unexpected(item.error());
-      items.push_back(std::move(*item));
+      if (items.size() < kept) items.push_back(std::move(*item));
     }
     return items;
   };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/bridge_script.hpp"
+#include "shell/gtk/download_link_watch.hpp"
 #include "shell/gtk/navigation_bridge.hpp"
 #include "shell/gtk/web_view_behaviours.hpp"
 #include "shell/window_spec.hpp"
@@ -95,7 +96,7 @@ WebKitWebView* create_web_view(const WindowSpec& spec, WebKitNetworkSession* ses
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", limited_web_context(), "network-session",
                    session, "user-content-manager", manager, "settings", settings, nullptr));
 
-  attach_navigation_handler(view, spec.navigation_handler);
+  attach_navigation_handler(view, spec.navigation_handler, watch_download_links(view));
   attach_web_view_behaviours(view);
   return view;
 }

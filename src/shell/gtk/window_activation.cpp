@@ -3,41 +3,15 @@
 #include <string>
 
 #ifdef GDK_WINDOWING_X11
-#include <X11/X.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gdk/x11/gdkx.h>
+
+#include <memory>
+
+#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/x_server_clock.hpp"
 #endif
 
 namespace shell::gtk {
-
-namespace {
-
-#ifdef GDK_WINDOWING_X11
-// The X server's clock now, as every X event carries it. GDK's own query
-// for it is deprecated with the rest of its X11 interface (GTK 4.18) and has
-// no replacement, so it is read here as that query did: a change of a
-// property on a window of our own, whose notification carries the server's
-// time. A connection of its own keeps the event away from GDK's queue; it
-// is opened only when the user answers a notification.
-guint32 x_server_time(GdkDisplay* display) {
-  Display* connection = XOpenDisplay(gdk_display_get_name(display));
-  if (connection == nullptr) return GDK_CURRENT_TIME;
-  const Window window = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1,
-                                            0, 0, 0);  // never mapped
-  XSelectInput(connection, window, PropertyChangeMask);
-  const Atom name = XInternAtom(connection, "_VELTRANO_SERVER_TIME", False);
-  // Appending nothing still changes the property, and the server reports it.
-  XChangeProperty(connection, window, name, XA_STRING, 8, PropModeAppend, nullptr, 0);
-  XEvent event{};
-  XWindowEvent(connection, window, PropertyChangeMask, &event);
-  XDestroyWindow(connection, window);
-  XCloseDisplay(connection);
-  return static_cast<guint32>(event.xproperty.time);
-}
-#endif
-
-}  // namespace
 
 void bring_forward(GtkWindow* window, const std::string& activation_token) {
   // On Wayland the compositor focuses a window only for a token it issued;
@@ -49,8 +23,19 @@ void bring_forward(GtkWindow* window, const std::string& activation_token) {
       gtk_widget_get_visible(GTK_WIDGET(window))) {
     // The user acted just now, in another client: a request stamped with
     // this program's own last input time would look stale to a window
-    // manager that prevents focus stealing, and be refused.
-    gdk_toplevel_focus(GDK_TOPLEVEL(surface), x_server_time(gdk_surface_get_display(surface)));
+    // manager that prevents focus stealing, and be refused. GDK's own query
+    // for the server's time is deprecated with the rest of its X11 interface
+    // (GTK 4.18) and waits on the server from the main loop; the window is
+    // asked for again when the time comes, since it may be gone by then.
+    const std::string display = gdk_display_get_name(gdk_surface_get_display(surface));
+    const std::shared_ptr<GtkWindow> held(GTK_WINDOW(g_object_ref(window)), GObjectUnref{});
+    read_x_server_time(display, [held](guint32 time) {
+      GdkSurface* now = gtk_native_get_surface(GTK_NATIVE(held.get()));
+      if (now != nullptr && GDK_IS_X11_SURFACE(now) &&
+          gtk_widget_get_visible(GTK_WIDGET(held.get()))) {
+        gdk_toplevel_focus(GDK_TOPLEVEL(now), time);
+      }
+    });
     return;
   }
 #endif

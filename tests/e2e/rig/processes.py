@@ -5,6 +5,7 @@ processes after they have been re-parented)."""
 import os
 import pathlib
 import signal
+import subprocess
 
 WEBKIT_HELPERS = ("WebKitWebProcess", "WebKitNetworkProcess", "WebKitGPUProcess")
 
@@ -72,6 +73,17 @@ def rss_kib(pid: int) -> int:
         if line.startswith("VmRSS:"):
             return int(line.split()[1])
     raise AssertionError(f"no VmRSS for {pid}")
+
+
+def kept_kib(pid: int) -> int:
+    """Resident memory that the program itself holds: VmRSS once its C
+    allocator has handed back the free pages it keeps for reuse (glibc's
+    malloc_trim, called through gdb). Freed memory that the allocator keeps
+    is reused by the next allocations and does not grow; what a program keeps
+    does."""
+    subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex", "call (int) malloc_trim(0)"],
+                   capture_output=True, timeout=60)
+    return rss_kib(pid)
 
 
 def kill_all(pids) -> None:

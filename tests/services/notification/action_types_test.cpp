@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "services/notification/payload_bounds.hpp"
+
 namespace {
 
 using nlohmann::json;
 using services::notification::ActionTypeRegistry;
+using services::notification::max_buttons;
 using services::notification::read_action_types;
 
 TEST(ActionTypes, MissingOrWronglyTypedKeysRefuseTheWholeList) {
@@ -47,6 +57,24 @@ TEST(ActionTypes, OptionalKeysDefaultAndUnknownKeysAreIgnored) {
   EXPECT_EQ((*read)[0].actions[1].title, "Mute");
   EXPECT_TRUE((*read)[0].actions[0].input);
   EXPECT_TRUE((*read)[1].actions.empty());
+}
+
+// A page may send any number of actions within a call; those past the
+// buttons a notification can show are checked like the others, not kept.
+TEST(ActionTypes, ActionsPastTheButtonsAreCheckedNotKept) {
+  json actions = json::array();
+  for (std::size_t i = 0; i < 10 * max_buttons; ++i) {
+    actions.push_back({{"id", "a" + std::to_string(i)}, {"title", "A"}});
+  }
+  auto read = read_action_types(json::array({{{"id", "t"}, {"actions", actions}}}));
+  ASSERT_TRUE(read) << read.error();
+  ASSERT_EQ((*read)[0].actions.size(), max_buttons);
+  EXPECT_EQ((*read)[0].actions.back().id, "a" + std::to_string(max_buttons - 1));
+
+  actions.back().erase("title");
+  read = read_action_types(json::array({{{"id", "t"}, {"actions", actions}}}));
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), "missing field `title`");
 }
 
 TEST(ActionTypes, ARegistrationUnderTheSameIdReplacesTheEarlierOne) {

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "shell/notification_center.hpp"
 
 namespace {
 
@@ -27,6 +32,14 @@ TEST(PayloadBounds, CutsOnlyBetweenWholeCharacters) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(cut_utf8(c.text, c.max), c.expected);
   }
+}
+
+// What is cut is kept for the run (button labels of action types, event
+// records): the text that is left must not hold the old buffer.
+TEST(PayloadBounds, ACutTextHoldsOnlyWhatIsLeft) {
+  const std::string cut = cut_utf8(std::string(std::size_t{4} << 20, 'x'), max_button_label_bytes);
+  EXPECT_EQ(cut.size(), max_button_label_bytes);
+  EXPECT_LT(cut.capacity(), std::size_t{4096});
 }
 
 TEST(PayloadBounds, SystemSoundNamesAreSoundsAndNothingPathLike) {
