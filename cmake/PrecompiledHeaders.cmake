@@ -24,6 +24,19 @@ set(vel_pch_json_libraries nlohmann_json::nlohmann_json vel_bridge vel_config ve
   vel_shell_core vel_shell_gtk vel_app_core)
 set(vel_pch_gtk_libraries PkgConfig::GTK4 vel_shell_gtk)
 
+# GCC 12 loses the system-header status of a precompiled <string>, and then
+# reports its own false bounds warnings (array-bounds, stringop-overflow and
+# their kin) inside std::string's inlined copies wherever a file concatenates
+# or copies short strings; the same files compile clean without the header
+# precompiled. GCC 13 and later, and clang, keep these warnings; the
+# sanitizer builds check bounds at run time.
+function(vel_pch_warning_settings target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+      -Wno-stringop-overread -Wno-restrict)
+  endif()
+endfunction()
+
 # The target that makes the shared header of <kind>, made on first use with
 # <libs> for the headers' include paths.
 function(vel_pch_maker kind out)
@@ -37,6 +50,7 @@ function(vel_pch_maker kind out)
   add_library(${maker} OBJECT ${source})
   target_link_libraries(${maker} PRIVATE vel_warnings nlohmann_json::nlohmann_json ${ARGN})
   target_precompile_headers(${maker} PRIVATE ${vel_pch_${kind}_headers})
+  vel_pch_warning_settings(${maker})
 endfunction()
 
 # vel_precompile(<target> LIBS <library>...): the shared precompiled header
@@ -66,6 +80,7 @@ function(vel_precompile target)
   # The libraries count sign conversions; so must the header they share.
   set_target_properties(${maker} PROPERTIES VEL_SIGN_CONVERSION ON)
   target_precompile_headers(${target} REUSE_FROM ${maker})
+  vel_pch_warning_settings(${target})
 endfunction()
 
 # vel_precompile_test(<target>): the unit tests' shared header, made with
@@ -79,13 +94,5 @@ function(vel_precompile_test target)
     vel_test_settings(vel_pch_test)
   endif()
   target_precompile_headers(${target} REUSE_FROM vel_pch_test)
-endfunction()
-
-# vel_without_precompiled_headers(<file>...): files compiled without them.
-# GCC 12 loses the system-header status of a precompiled <string>, and then
-# reports its own false -Warray-bounds inside std::string's operator+ where
-# such a file concatenates strings; the same file compiles clean without.
-function(vel_without_precompiled_headers)
-  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  vel_pch_warning_settings(${target})
 endfunction()
