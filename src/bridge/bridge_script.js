@@ -7,11 +7,15 @@
 // object that carries it to the transport has no prototype, so a getter a
 // page plants on Object.prototype never sees it.
 //
-// Calls go as requests on the ipc scheme. Where the page does not allow
-// that scheme, they go as messages through the bridge's sender, a script
-// of its own world (bridge_sender.js) that alone can reach the native
-// message handler and that adds the key itself: this script hands it the
-// call as a DOM event that carries no key.
+// How calls travel is the backend's choice, written in when the script is
+// prepared. Where the web view copies a request's whole body into the
+// application before anything of ours could judge it (WebKitGTK), every
+// call goes as a message from the first on, and the ipc scheme does not
+// exist. Elsewhere calls go as requests on the ipc scheme, and as messages
+// where the page does not allow that scheme. Messages go through the
+// bridge's sender, a script of its own world (bridge_sender.js) that alone
+// can reach the native message handler and that adds the key itself: this
+// script hands it the call as a DOM event that carries no key.
 //
 // A request that fails is sent again as a message, named as the request
 // was: a page's policy can switch requests off after the first one went
@@ -56,7 +60,10 @@
   // first, written in when the script is prepared.
   const maxArgumentBytes = @VELTRANO_MAX_ARGUMENT_BYTES@;
   const argumentsTooLarge = "@VELTRANO_ARGUMENTS_TOO_LARGE@";
+  const maxIdentifierBytes = @VELTRANO_MAX_IDENTIFIER_BYTES@;
+  const identifierTooLong = "@VELTRANO_IDENTIFIER_TOO_LONG@";
   const servicePrefix = "plugin:";
+  const requestsFirst = @VELTRANO_REQUESTS_FIRST@;
 
   const endpoint = "ipc://localhost/";
   const channelPrefix = "__CHANNEL__:";
@@ -75,9 +82,9 @@
   // document: learnt once, from a request that runs no command, so that a
   // call is never sent twice (a failed request may have run its command).
   let requestsReach = null;
-  // Set once requests do not reach the native side: every later call goes
-  // as a message.
-  let useMessages = false;
+  // Set once requests do not reach the native side, or from the start
+  // where the backend takes none: every later call goes as a message.
+  let useMessages = !requestsFirst;
   const callbacks = new MapCtor();
   let nextChannel = 1;
   const waiting = new MapCtor();
@@ -264,6 +271,12 @@
         identifier = identifierOf(command);
       } catch (e) {
         reject(texts.identifier);
+        return;
+      }
+      // The native side's one answer to an identifier above its bound, on
+      // either transport; sent, it would be copied whole first.
+      if (longerThan(identifier, maxIdentifierBytes)) {
+        reject(identifierTooLong);
         return;
       }
       // Read now: what the page does to its arguments later does not count.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_script.hpp"
 #include "bridge/json_reader.hpp"
 #include "shell/app.hpp"
 #include "shell/builtin/shell_queries.hpp"
@@ -49,6 +50,7 @@ class FixedQueries final : public shell::builtin::ShellQueries {
 
 class SinkBackend final : public shell::Backend {
  public:
+  bridge::Transport bridge_transport() const override { return bridge::Transport::messages_only; }
   shell::Result<void> init(const config::Configuration&) override { return {}; }
   int run(std::function<void()> on_ready) override {
     on_ready();

@@ -40,6 +40,7 @@ Judged judge(std::string identifier, std::string page, std::string key = run_key
                     .key = std::move(key),
                     .call_id = {},
                     .resent = false,
+                    .identifier_too_long = false,
                     .arguments_fault = std::nullopt};
   out.verdict = gate.judge(call);
   return out;
@@ -104,6 +105,28 @@ TEST(Gate, AnswersEachSituationOfTheFailureTable) {
     EXPECT_EQ(outcome(judged.verdict), row.expected)
         << row.identifier << " from " << row.page << " in " << row.window;
   }
+}
+
+// An identifier above its bound has one answer, whoever calls, once the key
+// is right; without the key it gets none, as every call.
+TEST(Gate, RefusesAnOverLongIdentifierWithOneText) {
+  bridge::Gate gate(bridge::BridgeKey::from_text(run_key), configuration().access_rules,
+                    configuration().settings.front_end_address, [](std::string_view) {});
+  for (const char* page : {hosted, "https://login.veltauth.io/", "null"}) {
+    for (const char* key : {run_key, "wrong"}) {
+      bridge::Call call;
+      call.identifier_too_long = true;
+      call.page_address = page;
+      call.window_label = call.webview_label = "main";
+      call.key = key;
+      EXPECT_EQ(outcome(gate.judge(call)), key == std::string_view(run_key)
+                                               ? bridge::messages::identifier_too_long()
+                                               : "unanswered")
+          << page;
+    }
+  }
+  EXPECT_EQ(bridge::messages::identifier_too_long(),
+            "the command identifier is longer than 1024 bytes");
 }
 
 TEST(Gate, RefusesEveryServiceCommandToASignInPage) {
