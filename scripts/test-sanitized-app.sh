@@ -27,7 +27,7 @@ VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
     tests/e2e/test_print_requests.py tests/e2e/test_quit_under_load.py \
     tests/e2e/test_opening_outside.py::test_a_mail_address_reaches_the_mail_program_without_attachment_fields \
     tests/e2e/test_desktop_citizen.py::test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time \
-    tests/e2e/test_bridge_bounds.py tests/e2e/test_notification_bounds.py
+    tests/e2e/test_bridge_bounds.py tests/e2e/test_notification_bounds.py tests/e2e/test_hostile_frame.py
 
 if compgen -G "$logs/*san.*" >/dev/null; then
   echo "sanitizer reports:"
