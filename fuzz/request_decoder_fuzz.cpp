@@ -61,13 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (key_mode >= 2) head.key = run_key;
   const bool right_key = head.key && *head.key == run_key;
   // A header above the cap without allocating one for every input: the
-  // top bit pads the input's header past it.
+  // top bit makes the transport report a size past it (a header is never
+  // read at that size, so its text is the input's).
   const bool oversized = (mode & 128) != 0;
-  std::string arguments(parts[4]);
-  if (oversized) arguments.resize(bridge::max_arguments_header_bytes + 1, '%');
+  const std::string arguments(parts[4]);
   int reads = 0;
   if (mode & 32) {
-    head.arguments_size = arguments.size();
+    head.arguments_size =
+        oversized ? bridge::max_arguments_header_bytes + 1 + arguments.size() : arguments.size();
     head.read_arguments = [&arguments, &reads] {
       ++reads;
       return arguments;

@@ -165,8 +165,7 @@ void AppHandle::dispatch(bridge::Call call, std::shared_ptr<Responder> responder
   dispatch_call(state_, std::move(call), std::move(responder), std::move(channels));
 }
 
-AppBuilder::AppBuilder(bridge::BridgeKey key)
-    : key_(std::move(key)) {}
+AppBuilder::AppBuilder(bridge::BridgeKey key) : key_(std::move(key)) {}
 
 AppBuilder& AppBuilder::register_service(std::unique_ptr<Service> service) {
   services_.push_back(std::move(service));

@@ -131,8 +131,8 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
   const auto call_id = header(request, shell::cocoa::ns_text(bridge::call_header), call_id_units);
   // The arguments are converted only for a caller the gate admitted, and
   // only when they can be within their bound.
-  NSString* arguments = [request valueForHTTPHeaderField:shell::cocoa::ns_text(
-                                                             bridge::arguments_header)];
+  NSString* arguments =
+      [request valueForHTTPHeaderField:shell::cocoa::ns_text(bridge::arguments_header)];
   // The request's body is never read (see request_decoder.hpp).
   bridge::RequestHead head{.method = method,
                            .path = view_of(path),

@@ -154,9 +154,7 @@ class CocoaBackend final : public Backend {
 
   // WKWebView hands a scheme task's request to us with its body unread,
   // and the handler never reads it.
-  bridge::Transport bridge_transport() const override {
-    return bridge::Transport::requests_first;
-  }
+  bridge::Transport bridge_transport() const override { return bridge::Transport::requests_first; }
   ChildReaper& child_reaper() override { return reaper_; }
   void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
   void set_call_judge(CallJudge judge) override { call_judge_ = std::move(judge); }

@@ -113,9 +113,7 @@ class GtkBackend final : public Backend {
   // WebKitGTK copies a request's whole body into this process before any
   // handler of ours runs, so the bridge takes no requests here: a page's
   // request on the bridge's scheme never reaches this process at all.
-  bridge::Transport bridge_transport() const override {
-    return bridge::Transport::messages_only;
-  }
+  bridge::Transport bridge_transport() const override { return bridge::Transport::messages_only; }
   void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
   void set_call_judge(CallJudge judge) override { call_judge_ = std::move(judge); }
   builtin::ShellQueries* shell_queries() override { return &queries_; }
