@@ -55,6 +55,7 @@
   const pageCrypto = window.crypto;
   const toHex = Number.prototype.toString;
   const padStart = String.prototype.padStart;
+  const arrayPush = Array.prototype.push;
 
   // The native side's bounds (bridge/limits.hpp) and its words for the
   // first, written in when the script is prepared.
@@ -70,6 +71,8 @@
   // Event names shared with bridge_sender.js.
   const callEvent = "veltrano-bridge-call";
   const replyEvent = "veltrano-bridge-reply";
+  const helloEvent = "veltrano-bridge-hello";
+  const readyEvent = "veltrano-bridge-ready";
   // Refusals made here, before the native side sees the call.
   const texts = freeze({
     __proto__: null,
@@ -100,6 +103,12 @@
     return token;
   })();
   let nextName = 1;
+  // Messages wait here until the sender says it is listening: the scripts
+  // of both worlds run at document start, in an order of the web view's,
+  // and a call made meanwhile (a service script's first query) would
+  // otherwise be dispatched to nobody.
+  let senderReady = false;
+  const unsent = [];
 
   // JSON.stringify writes a lone surrogate as an escape "\udXXX" (lower
   // case), which no JSON reader turns into valid Unicode. Each becomes
@@ -202,7 +211,22 @@
     const detail = '{"id":' + id + ',"cmd":' + stringify(identifier) + ',"args":' +
       stringify(body) + (resentName === undefined ? "" : ',"call":' + stringify(resentName)) +
       "}";
+    if (senderReady) {
+      toSender(detail);
+    } else {
+      apply(arrayPush, unsent, [detail]);
+    }
+  }
+
+  function toSender(detail) {
     apply(dispatch, window, [new CustomEventCtor(callEvent, { __proto__: null, detail: detail })]);
+  }
+
+  function onReady() {
+    if (senderReady) return;
+    senderReady = true;
+    for (let i = 0; i < unsent.length; i++) toSender(unsent[i]);
+    unsent.length = 0;
   }
 
   function onReply(event) {
@@ -315,6 +339,10 @@
   // Capturing, and before any listener of the page: a page cannot hide
   // the replies from this script.
   apply(listen, window, [replyEvent, onReply, true]);
+  // The sender answers this once it listens, and says so itself when it
+  // starts after this script.
+  apply(listen, window, [readyEvent, onReady, true]);
+  apply(dispatch, window, [new CustomEventCtor(helloEvent)]);
 
   defineProperty(window, "__VELTRANO_BRIDGE__", {
     value: freeze({ invoke: invoke, channel: channel }),

@@ -24,6 +24,9 @@
   const handler = handlers ? handlers.veltranoBridge : undefined;
   const callEvent = "veltrano-bridge-call";
   const replyEvent = "veltrano-bridge-reply";
+  // The page side holds its calls until it hears that this script listens.
+  const helloEvent = "veltrano-bridge-hello";
+  const readyEvent = "veltrano-bridge-ready";
   const undelivered = "the command bridge could not deliver the call";
   // The native side's bounds (bridge/limits.hpp) and its words for the
   // first, written in when the script is prepared.
@@ -118,4 +121,10 @@
       answer(call.id, refusal(undelivered));
     });
   }, true);
+
+  function ready() {
+    window.dispatchEvent(new CustomEvent(readyEvent));
+  }
+  window.addEventListener(helloEvent, ready, true);
+  ready();
 })();
