@@ -62,6 +62,8 @@ class Buffer {
  public:
   explicit Buffer(std::size_t capacity) : data_(new char[capacity]) {}
   void append(std::string_view text) {
+    // An empty view may hold no pointer at all, which memcpy may not get.
+    if (text.empty()) return;
     std::memcpy(data_.get() + size_, text.data(), text.size());
     size_ += text.size();
   }
