@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "bridge/access.hpp"
 #include "bridge/gate.hpp"
 #include "bridge/identifier.hpp"
+#include "bridge/message_decoder.hpp"
 #include "bridge/messages.hpp"
 #include "bridge/origin.hpp"
+#include "bridge/request_decoder.hpp"
 #include "config/configuration.hpp"
 
 namespace {
@@ -127,6 +132,40 @@ TEST(Gate, RefusesAnOverLongIdentifierWithOneText) {
   }
   EXPECT_EQ(bridge::messages::identifier_too_long(),
             "the command identifier is longer than 1024 bytes");
+}
+
+// The same over-long identifier over both transports' decoding, judged by
+// the same gate: the same answer. (Above the message head's bound the
+// sender refuses it with this text before posting.)
+TEST(Gate, AnOverLongIdentifierGetsTheSameAnswerOverBothTransports) {
+  bridge::Gate gate(bridge::BridgeKey::from_text(run_key), configuration().access_rules,
+                    configuration().settings.front_end_address, [](std::string_view) {});
+  auto judge = [&gate](const bridge::Call& call) { return gate.judge(call); };
+  for (std::size_t bytes : {std::size_t{1025}, std::size_t{60} << 10}) {
+    const std::string identifier = "plugin:app|" + std::string(bytes - 11, 'v');
+    std::string path = "/plugin%3Aapp%7C" + std::string(bytes - 11, 'v');
+    bridge::RequestHead head{.method = "POST",
+                             .path = path,
+                             .origin = hosted,
+                             .key = run_key,
+                             .call_id = std::nullopt,
+                             .arguments_size = 6,
+                             .read_arguments = [] { return std::string("%7B%7D"); }};
+    const auto by_request =
+        bridge::decode_request(head, judge, bridge::RequestLabels{"main", "main"});
+    ASSERT_TRUE(std::holds_alternative<bridge::request::Refused>(by_request)) << bytes;
+
+    const std::string raw =
+        nlohmann::json{{"cmd", identifier}, {"origin", hosted}, {"key", run_key}}.dump() + "\n{}";
+    auto by_message = bridge::decode_message(raw);
+    ASSERT_TRUE(by_message) << bytes;
+    by_message->call.page_address = by_message->claimed_origin;
+    by_message->call.window_label = by_message->call.webview_label = "main";
+
+    EXPECT_EQ(std::get<bridge::request::Refused>(by_request).text,
+              bridge::messages::identifier_too_long());
+    EXPECT_EQ(outcome(gate.judge(by_message->call)), bridge::messages::identifier_too_long());
+  }
 }
 
 TEST(Gate, RefusesEveryServiceCommandToASignInPage) {
