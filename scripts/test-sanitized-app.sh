@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole application (GTK backend included) built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, run through the end-to-end tests of what a
-# page can reach: the bridge on both transports, hostile messages and
-# requests, notifications, navigation, the page scripts, mail addresses,
+# page can reach: the bridge for pages with and without a policy on ipc:,
+# hostile messages and requests, a hostile frame on the bridge's scheme,
+# notifications, navigation, the page scripts, mail addresses,
 # print requests, quitting under a flood of calls and the page that a dead
 # web process leaves.
 # WebKit's own processes are not sanitized. Every launch writes its reports
