@@ -18,9 +18,14 @@ from rig.hosts import APP_HOST
 def test_a_hostile_frame_on_the_bridge_scheme_costs_the_ui_nothing(rig, product, name):
     figures = hostile_frame.run(rig, name, seconds=8)
     print("\n" + figures.line(name))
-    # The UI process held nothing for them (a body alone is 256 MiB).
-    assert figures.median_kib - figures.rest_kib < 32 * 1024
-    assert figures.peak_kib - figures.rest_kib < 64 * 1024
+    # The UI process held nothing for them. When the scheme reached it, the
+    # same rows cost it a median of 122-512 MiB more than at rest, peaks
+    # 480-970 MiB more; now the plain build stays within 1 MiB. The margin
+    # leaves room for the sanitized build, whose UI process grows by 28-42
+    # MiB in every row, those without any large input too (its allocator
+    # keeps freed memory in quarantine).
+    assert figures.median_kib - figures.rest_kib < 64 * 1024
+    assert figures.peak_kib - figures.rest_kib < 96 * 1024
     frame = figures.frame
     # The frame ran, and every request it made failed in the web view: a
     # network error, the same for all.
