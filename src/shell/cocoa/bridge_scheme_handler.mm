@@ -66,13 +66,15 @@ class TaskAnswer final : public shell::CallAnswer {
 
 // Texts of the head that a page can make as long as it likes are cut, before
 // they are converted, to one unit past what any of ours can be: a cut text
-// is judged (and refused) by its length or as a mismatch, never converted
-// whole. Every UTF-16 unit is at least one byte of UTF-8.
+// never matches what it would have to (the key, a local origin, a call's
+// name), and is never converted whole. Every UTF-16 unit is at least one
+// byte of UTF-8.
 constexpr NSUInteger key_units = 64;       // a bridge key has 20 characters
 constexpr NSUInteger origin_units = 2048;  // scheme, a host name, a port
 constexpr NSUInteger call_id_units = 256;  // "<16 hex digits>:<number>"
-// An address whose whole text is longer than this has a path longer than
-// the decoder reads: it is not taken apart at all.
+// An address longer than this (the scheme, the host and a path at its bound,
+// with room to spare) is not taken apart at all: its call is refused as an
+// over-long identifier.
 constexpr NSUInteger address_units = bridge::max_path_bytes + 64;
 
 std::string cut_text(NSString* text, NSUInteger units) {
