@@ -34,6 +34,7 @@
 #include "bridge/json_bounds.hpp"
 #include "bridge/limits.hpp"
 #include "bridge/message_decoder.hpp"
+#include "bridge/messages.hpp"
 #include "config/configuration.hpp"
 #include "service_world.hpp"
 #include "shell/builtin/builtin_services.hpp"
@@ -61,6 +62,8 @@ class Buffer {
  public:
   explicit Buffer(std::size_t capacity) : data_(new char[capacity]) {}
   void append(std::string_view text) {
+    // An empty view may hold no pointer at all, which memcpy may not get.
+    if (text.empty()) return;
     std::memcpy(data_.get() + size_, text.data(), text.size());
     size_ += text.size();
   }
@@ -175,6 +178,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       raw.size() - raw.find('\n') - 1 > bridge::limits::max_argument_bytes) {
     __builtin_trap();
   }
+  // No identifier above its bound is kept; such a call is marked instead.
+  if (decoded->call.identifier.size() > bridge::limits::max_identifier_bytes ||
+      (decoded->call.identifier_too_long && !decoded->call.identifier.empty())) {
+    __builtin_trap();
+  }
   bridge::Call call = std::move(decoded->call);
   call.page_address = decoded->claimed_origin;
   call.window_label = call.webview_label = "main";
@@ -199,6 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (std::holds_alternative<bridge::Unanswered>(verdict)) __builtin_trap();
+  // With the key, an over-long identifier gets its one text, whoever calls.
+  if (call.identifier_too_long &&
+      (!std::holds_alternative<bridge::Refused>(verdict) ||
+       std::get<bridge::Refused>(verdict).text != bridge::messages::identifier_too_long())) {
+    __builtin_trap();
+  }
   if (std::holds_alternative<bridge::Refused>(verdict)) return 0;
   auto& admitted = std::get<bridge::Admitted>(verdict);
   if (call.arguments_fault) __builtin_trap();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bridge/gate.hpp"
+#include "bridge/limits.hpp"
 #include "bridge/messages.hpp"
 #include "bridge/request_decoder.hpp"
 #include "config/configuration.hpp"
@@ -48,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bridge::RequestHead head;
   head.method = methods[mode & 3];
-  head.path = parts[0];
+  // The path is mostly the input's; the top bit of the spare part's first
+  // byte stands for an address the transport would not take apart.
+  if (parts[3].empty() || (static_cast<unsigned char>(parts[3][0]) & 0x80) == 0) {
+    head.path = parts[0];
+  }
   if (mode & 4) head.origin = parts[1];
   // Mostly the right key, so that the arguments are reached; else the input's.
   const unsigned key_mode = (mode >> 3) & 3;
@@ -56,11 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (key_mode >= 2) head.key = run_key;
   const bool right_key = head.key && *head.key == run_key;
   // A header above the cap without allocating one for every input: the
-  // top bit pads the input's header past it.
+  // top bit makes the transport report a size past it (a header is never
+  // read at that size, so its text is the input's).
   const bool oversized = (mode & 128) != 0;
-  std::string arguments(parts[4]);
-  if (oversized) arguments.resize(bridge::max_arguments_header_bytes + 1, '%');
-  if (mode & 32) head.arguments = arguments;
+  const std::string arguments(parts[4]);
+  int reads = 0;
+  if (mode & 32) {
+    head.arguments_size =
+        oversized ? bridge::max_arguments_header_bytes + 1 + arguments.size() : arguments.size();
+    head.read_arguments = [&arguments, &reads] {
+      ++reads;
+      return arguments;
+    };
+  }
 
   w.lines.clear();
   bridge::RequestOutcome outcome = bridge::decode_request(
@@ -70,10 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::holds_alternative<bridge::request::Refused>(outcome)) {
     // Without the header: refused, and only once the gate admitted the call.
     const auto& text = std::get<bridge::request::Refused>(outcome).text;
-    if (text == bridge::messages::request_without_arguments && (head.arguments || !right_key)) {
+    if (text == bridge::messages::request_without_arguments &&
+        (head.arguments_size || !right_key)) {
       __builtin_trap();
     }
   }
+  // The arguments are read at most once, and never for a caller the gate
+  // refused, nor past their bound.
+  if (reads > 1 || (reads == 1 && (!right_key || oversized))) __builtin_trap();
   if (head.method == "POST" && !right_key) {
     if (!std::holds_alternative<bridge::request::Unanswered>(outcome)) __builtin_trap();
     if (w.lines.size() != 1) __builtin_trap();
@@ -82,16 +99,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto* call = std::get_if<bridge::Call>(&outcome);
   if (call == nullptr) return 0;
   // Too large a header is the same argument fault as too large a message.
-  if (oversized && head.arguments && call->arguments_fault != bridge::ArgumentsFault::too_large) {
+  if (oversized && head.arguments_size &&
+      call->arguments_fault != bridge::ArgumentsFault::too_large) {
     __builtin_trap();
   }
   if (call->key != run_key) __builtin_trap();
+  // An identifier is never decoded past its bound, nor kept above it.
+  if (!head.path || head.path->size() > bridge::max_path_bytes) {
+    if (!call->identifier_too_long || !call->identifier.empty()) __builtin_trap();
+  }
+  if (call->identifier.size() > bridge::limits::max_identifier_bytes) __builtin_trap();
 
   bridge::Verdict verdict = w.gate.judge(*call);
   if (std::holds_alternative<bridge::Unanswered>(verdict)) __builtin_trap();
+  if (call->identifier_too_long && !std::holds_alternative<bridge::Refused>(verdict)) {
+    __builtin_trap();
+  }
   if (auto* refused = std::get_if<bridge::Refused>(&verdict)) {
-    // Argument errors name the command; every other refusal the identifier.
-    if (!call->arguments_fault && refused->text.find(call->identifier) == std::string::npos) {
+    // An over-long identifier gets its one text; argument errors name the
+    // command; every other refusal the identifier.
+    if (call->identifier_too_long) {
+      if (refused->text != bridge::messages::identifier_too_long()) __builtin_trap();
+    } else if (!call->arguments_fault &&
+               refused->text.find(call->identifier) == std::string::npos) {
       __builtin_trap();
     }
   }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole application (GTK backend included) built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, run through the end-to-end tests of what a
-# page can reach: the bridge on both transports, hostile messages and
-# requests, notifications, navigation, the page scripts, mail addresses,
+# page can reach: the bridge for pages with and without a policy on ipc:,
+# hostile messages and requests, a hostile frame on the bridge's scheme,
+# notifications, navigation, the page scripts, mail addresses,
 # print requests, quitting under a flood of calls, the page that a dead
 # web process leaves and a notification answered while the X server is
 # stopped.
@@ -31,7 +32,7 @@ VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
     tests/e2e/test_opening_outside.py::test_a_mail_address_reaches_the_mail_program_without_attachment_fields \
     tests/e2e/test_desktop_citizen.py::test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time \
     tests/e2e/test_desktop_citizen.py::test_answering_a_notification_while_the_x_server_is_stopped_keeps_the_window_answering \
-    tests/e2e/test_bridge_bounds.py tests/e2e/test_notification_bounds.py
+    tests/e2e/test_bridge_bounds.py tests/e2e/test_notification_bounds.py tests/e2e/test_hostile_frame.py
 
 if [[ -n $(find "$logs" -name "*san.*" -print -quit 2>/dev/null) ]]; then
   echo "sanitizer reports:"

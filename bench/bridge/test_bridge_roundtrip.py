@@ -1,4 +1,6 @@
-"""Round trip of "plugin:app|version" from page script, for both transports.
+"""Round trip of "plugin:app|version" from page script, for a page without a
+policy and one whose policy blocks ipc: (calls go as messages either way on
+this platform).
 Prints figures; asserts nothing about speed. Run:
   VELTRANO_BIN=build/<you>/veltrano-ai /usr/bin/python3 -m pytest -s -p no:cacheprovider bench/bridge
 
@@ -6,9 +8,10 @@ performance.now() is coarsened to 1 ms in the web view, so single calls
 cannot be timed: the 10,000 sequential calls are timed in blocks of 10 and
 the median and p99 are those of the per-call time within a block.
 
-The floor is WebKit's own share of the request transport: the same fetch,
-answered at once by the bare program webkit-scheme-floor (bench/reference),
-whose scheme handler does nothing but send a fixed answer."""
+The floor is WebKit's own share of a request transport, which this
+platform's bridge does not use (macOS's does): the same fetch, answered at
+once by the bare program webkit-scheme-floor (bench/reference), whose scheme
+handler does nothing but send a fixed answer."""
 
 import os
 import pathlib
@@ -77,13 +80,13 @@ def report(what: str, figures: dict):
           f"{figures['perSecondInFlight']:.0f} calls/s with 100 in flight")
 
 
-@pytest.mark.parametrize("transport", ["request", "message"])
-def test_round_trip_of_app_version(rig, product, transport):
-    headers = {"Content-Security-Policy": NO_IPC_CSP} if transport == "message" else {}
+@pytest.mark.parametrize("policy", ["no policy", "policy blocks ipc"])
+def test_round_trip_of_app_version(rig, product, policy):
+    headers = {"Content-Security-Policy": NO_IPC_CSP} if policy == "policy blocks ipc" else {}
     serve(rig, headers)
     rig.launch_product()
     figures = measure(rig, BRIDGE_CALL)
-    report(f"bridge round trip, {transport} transport, plugin:app|version", figures)
+    report(f"bridge round trip, {policy}, plugin:app|version", figures)
 
 
 def test_floor_of_the_request_transport(rig):

@@ -38,12 +38,20 @@ std::string prepared(std::string_view source, const BridgeKey& key) {
   replace_all(text, "@VELTRANO_MAX_ENVELOPE_HEAD_BYTES@",
               std::to_string(limits::max_envelope_head_bytes));
   replace_all(text, "@VELTRANO_ARGUMENTS_TOO_LARGE@", messages::arguments_too_large());
+  replace_all(text, "@VELTRANO_MAX_IDENTIFIER_BYTES@",
+              std::to_string(limits::max_identifier_bytes));
+  replace_all(text, "@VELTRANO_IDENTIFIER_TOO_LONG@", messages::identifier_too_long());
   return text;
 }
 
 }  // namespace
 
-std::string prepare_bridge_script(const BridgeKey& key) { return prepared(scripts::bridge, key); }
+std::string prepare_bridge_script(const BridgeKey& key, Transport transport) {
+  std::string text = prepared(scripts::bridge, key);
+  replace_all(text, "@VELTRANO_REQUESTS_FIRST@",
+              transport == Transport::requests_first ? "true" : "false");
+  return text;
+}
 
 std::string prepare_sender_script(const BridgeKey& key) {
   return prepared(scripts::bridge_sender, key);

@@ -25,11 +25,27 @@ inline constexpr std::string_view key_header = "Veltrano-Bridge-Key";
 // wrong key): the page script leaves that call's promise unsettled.
 inline constexpr unsigned unanswered_status = 403;
 
+// How a web view's bridge carries calls; each backend names its own, and
+// the page script is prepared for it.
+enum class Transport {
+  // Requests on the bridge's scheme; messages only once a request failed
+  // (a page whose policy blocks the scheme). For a web view that hands a
+  // request's head to the application before its body, and lets the
+  // application leave the body unread (WKWebView).
+  requests_first,
+  // Messages from the first call on; the scheme is not registered at all.
+  // For a web view that copies a request's whole body into the
+  // application's process before any handler runs (WebKitGTK): no bound of
+  // the application's could stop a page's request there.
+  messages_only,
+};
+
 // The embedded script text, key placeholder and all.
 std::string_view bridge_script_template();
 
-// The script with `key` in place of the placeholder.
-std::string prepare_bridge_script(const BridgeKey& key);
+// The script with `key` in place of the placeholder, sending its calls by
+// `transport`.
+std::string prepare_bridge_script(const BridgeKey& key, Transport transport);
 
 // The message sender (bridge_sender.js) with `key` in place, for the
 // sender world.

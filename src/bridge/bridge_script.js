@@ -7,11 +7,15 @@
 // object that carries it to the transport has no prototype, so a getter a
 // page plants on Object.prototype never sees it.
 //
-// Calls go as requests on the ipc scheme. Where the page does not allow
-// that scheme, they go as messages through the bridge's sender, a script
-// of its own world (bridge_sender.js) that alone can reach the native
-// message handler and that adds the key itself: this script hands it the
-// call as a DOM event that carries no key.
+// How calls travel is the backend's choice, written in when the script is
+// prepared. Where the web view copies a request's whole body into the
+// application before anything of ours could judge it (WebKitGTK), every
+// call goes as a message from the first on, and the ipc scheme does not
+// exist. Elsewhere calls go as requests on the ipc scheme, and as messages
+// where the page does not allow that scheme. Messages go through the
+// bridge's sender, a script of its own world (bridge_sender.js) that alone
+// can reach the native message handler and that adds the key itself: this
+// script hands it the call as a DOM event that carries no key.
 //
 // A request that fails is sent again as a message, named as the request
 // was: a page's policy can switch requests off after the first one went
@@ -51,18 +55,24 @@
   const pageCrypto = window.crypto;
   const toHex = Number.prototype.toString;
   const padStart = String.prototype.padStart;
+  const arrayPush = Array.prototype.push;
 
   // The native side's bounds (bridge/limits.hpp) and its words for the
   // first, written in when the script is prepared.
   const maxArgumentBytes = @VELTRANO_MAX_ARGUMENT_BYTES@;
   const argumentsTooLarge = "@VELTRANO_ARGUMENTS_TOO_LARGE@";
+  const maxIdentifierBytes = @VELTRANO_MAX_IDENTIFIER_BYTES@;
+  const identifierTooLong = "@VELTRANO_IDENTIFIER_TOO_LONG@";
   const servicePrefix = "plugin:";
+  const requestsFirst = @VELTRANO_REQUESTS_FIRST@;
 
   const endpoint = "ipc://localhost/";
   const channelPrefix = "__CHANNEL__:";
   // Event names shared with bridge_sender.js.
   const callEvent = "veltrano-bridge-call";
   const replyEvent = "veltrano-bridge-reply";
+  const helloEvent = "veltrano-bridge-hello";
+  const readyEvent = "veltrano-bridge-ready";
   // Refusals made here, before the native side sees the call.
   const texts = freeze({
     __proto__: null,
@@ -75,9 +85,9 @@
   // document: learnt once, from a request that runs no command, so that a
   // call is never sent twice (a failed request may have run its command).
   let requestsReach = null;
-  // Set once requests do not reach the native side: every later call goes
-  // as a message.
-  let useMessages = false;
+  // Set once requests do not reach the native side, or from the start
+  // where the backend takes none: every later call goes as a message.
+  let useMessages = !requestsFirst;
   const callbacks = new MapCtor();
   let nextChannel = 1;
   const waiting = new MapCtor();
@@ -93,6 +103,12 @@
     return token;
   })();
   let nextName = 1;
+  // Messages wait here until the sender says it is listening: the scripts
+  // of both worlds run at document start, in an order of the web view's,
+  // and a call made meanwhile (a service script's first query) would
+  // otherwise be dispatched to nobody.
+  let senderReady = false;
+  const unsent = [];
 
   // JSON.stringify writes a lone surrogate as an escape "\udXXX" (lower
   // case), which no JSON reader turns into valid Unicode. Each becomes
@@ -195,7 +211,22 @@
     const detail = '{"id":' + id + ',"cmd":' + stringify(identifier) + ',"args":' +
       stringify(body) + (resentName === undefined ? "" : ',"call":' + stringify(resentName)) +
       "}";
+    if (senderReady) {
+      toSender(detail);
+    } else {
+      apply(arrayPush, unsent, [detail]);
+    }
+  }
+
+  function toSender(detail) {
     apply(dispatch, window, [new CustomEventCtor(callEvent, { __proto__: null, detail: detail })]);
+  }
+
+  function onReady() {
+    if (senderReady) return;
+    senderReady = true;
+    for (let i = 0; i < unsent.length; i++) toSender(unsent[i]);
+    unsent.length = 0;
   }
 
   function onReply(event) {
@@ -266,6 +297,12 @@
         reject(texts.identifier);
         return;
       }
+      // The native side's one answer to an identifier above its bound, on
+      // either transport; sent, it would be copied whole first.
+      if (longerThan(identifier, maxIdentifierBytes)) {
+        reject(identifierTooLong);
+        return;
+      }
       // Read now: what the page does to its arguments later does not count.
       const body = argumentsText(args);
       if (longerThan(body, maxArgumentBytes)) {
@@ -302,6 +339,10 @@
   // Capturing, and before any listener of the page: a page cannot hide
   // the replies from this script.
   apply(listen, window, [replyEvent, onReply, true]);
+  // The sender answers this once it listens, and says so itself when it
+  // starts after this script.
+  apply(listen, window, [readyEvent, onReady, true]);
+  apply(dispatch, window, [new CustomEventCtor(helloEvent)]);
 
   defineProperty(window, "__VELTRANO_BRIDGE__", {
     value: freeze({ invoke: invoke, channel: channel }),

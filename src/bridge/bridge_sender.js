@@ -11,8 +11,8 @@
 // envelope as a DOM event {"id", "envelope"}. Any script of the top
 // document can send such an event: it could call the bridge directly just
 // as well. What it sends is bounded here, before anything crosses to the
-// native side: arguments above the arguments' bound are refused with the
-// argument error the native side gives, and a head line (identifier,
+// native side: an identifier above its bound and arguments above theirs are
+// refused with the native side's own answers, and a head line (identifier,
 // origin, call id) above its bound is not delivered.
 (function () {
   "use strict";
@@ -24,12 +24,17 @@
   const handler = handlers ? handlers.veltranoBridge : undefined;
   const callEvent = "veltrano-bridge-call";
   const replyEvent = "veltrano-bridge-reply";
+  // The page side holds its calls until it hears that this script listens.
+  const helloEvent = "veltrano-bridge-hello";
+  const readyEvent = "veltrano-bridge-ready";
   const undelivered = "the command bridge could not deliver the call";
   // The native side's bounds (bridge/limits.hpp) and its words for the
   // first, written in when the script is prepared.
   const maxArgumentBytes = @VELTRANO_MAX_ARGUMENT_BYTES@;
   const maxHeadBytes = @VELTRANO_MAX_ENVELOPE_HEAD_BYTES@;
   const argumentsTooLarge = "@VELTRANO_ARGUMENTS_TOO_LARGE@";
+  const maxIdentifierBytes = @VELTRANO_MAX_IDENTIFIER_BYTES@;
+  const identifierTooLong = "@VELTRANO_IDENTIFIER_TOO_LONG@";
   const servicePrefix = "plugin:";
 
   // Whether `text` takes more than `limit` bytes as UTF-8, counted no
@@ -94,8 +99,8 @@
       answer(call.id, refusal("the command bridge is not available in this page"));
       return;
     }
-    if (longerThan(call.cmd, maxHeadBytes)) {
-      answer(call.id, refusal(undelivered));
+    if (longerThan(call.cmd, maxIdentifierBytes)) {
+      answer(call.id, refusal(identifierTooLong));
       return;
     }
     if (longerThan(call.args, maxArgumentBytes)) {
@@ -116,4 +121,10 @@
       answer(call.id, refusal(undelivered));
     });
   }, true);
+
+  function ready() {
+    window.dispatchEvent(new CustomEvent(readyEvent));
+  }
+  window.addEventListener(helloEvent, ready, true);
+  ready();
 })();

@@ -28,6 +28,10 @@ struct Call {
   // request failed (see shell/call_memory.hpp).
   std::string call_id;
   bool resent = false;
+  // Set instead of `identifier` when the page's identifier is longer than
+  // limits::max_identifier_bytes: the gate refuses it, once the key is
+  // right, with messages::identifier_too_long().
+  bool identifier_too_long = false;
   // Set instead of `arguments` when the page's text broke a bound or was
   // not JSON; the gate refuses an admitted call with an argument error.
   std::optional<ArgumentsFault> arguments_fault;

@@ -46,6 +46,7 @@ Verdict Gate::judge(const Call& call) const {
       front_end_ ? judge_origin(call.page_address, *front_end_) : CallOrigin::unknown();
 
   if (!admits_key(call.key)) return Unanswered{};
+  if (call.identifier_too_long) return Refused{messages::identifier_too_long()};
 
   // The rules and the key are never written after start-up, so reading them
   // here needs no lock.

@@ -14,6 +14,11 @@ inline constexpr std::size_t max_argument_depth = 64;
 // Bytes of a command's arguments as JSON text (4 MiB).
 inline constexpr std::size_t max_argument_bytes = std::size_t{4} << 20;
 
+// Bytes of a command identifier. The longest the rules name is under 50;
+// a longer one is refused with one text on every transport, before it is
+// decoded or quoted in any other refusal.
+inline constexpr std::size_t max_identifier_bytes = 1024;
+
 // The message transport's envelope: a head line of short texts (identifier,
 // origin, key, call id), a line break, then the arguments text as it is, so
 // that the envelope is never more than this much larger than its arguments.

@@ -49,7 +49,11 @@ support::expected<DecodedMessage, NotAnEnvelope> decode_message(std::string_view
   const std::string* resent = string_field(head, "call");
   if (head.contains("call") && resent == nullptr) return support::unexpected(NotAnEnvelope{});
   DecodedMessage out;
-  out.call.identifier = *cmd;
+  if (cmd->size() > limits::max_identifier_bytes) {
+    out.call.identifier_too_long = true;
+  } else {
+    out.call.identifier = *cmd;
+  }
   out.call.key = *key;
   out.claimed_origin = *origin;
   if (resent != nullptr) {

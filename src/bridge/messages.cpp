@@ -30,6 +30,11 @@ std::string arguments_too_large() {
   return "the arguments are larger than " + std::to_string(limits::max_argument_bytes) + " bytes";
 }
 
+std::string identifier_too_long() {
+  return "the command identifier is longer than " + std::to_string(limits::max_identifier_bytes) +
+         " bytes";
+}
+
 std::string unreadable_arguments(ArgumentsFault fault, std::string_view command) {
   std::string why;
   switch (fault) {

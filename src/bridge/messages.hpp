@@ -31,6 +31,10 @@ std::string unreadable_arguments(ArgumentsFault fault, std::string_view command)
 // arguments over the size bound; the page scripts refuse such calls with
 // the same words before sending them.
 std::string arguments_too_large();
+// "the command identifier is longer than 1024 bytes": the one refusal of an
+// identifier above its bound, whoever calls and over whichever transport;
+// the page scripts give it too, before sending such a call.
+std::string identifier_too_long();
 // "invalid channel value `x`, expected a string in the `__CHANNEL__:ID` format"
 std::string invalid_channel(std::string_view value);
 // "invalid type: string \"x\", expected a boolean"

@@ -1,12 +1,13 @@
 // Turning one request of the bridge's own URL scheme into a Call: method,
 // then the gate on what the head says (origin, key, access rules,
-// identifier), then the arguments. Every platform's request transport goes
-// through here; it only reads the request's parts for it.
+// identifier), then the arguments. A backend whose bridge takes requests
+// (Transport::requests_first) goes through here; it only reads the
+// request's parts for it.
 //
 // The arguments travel percent-encoded in a header of their own, never in
 // the body, and no body is ever read: a web view cannot always hand one
-// over safely (WebKitGTK crashes when asked for the body of a request that
-// carries a Blob or a file), and a header arrives with the head, so its
+// over safely (WebKitGTK crashed when asked for the body of a request that
+// carried a Blob or a file), and a header arrives with the head, so its
 // size is judged before anything is decoded.
 #pragma once
 
@@ -32,20 +33,32 @@ inline constexpr std::string_view arguments_header = "Veltrano-Bridge-Arguments"
 // is decoded then meets the arguments' own bound, so that both transports
 // refuse the same calls with the same text.
 inline constexpr std::size_t max_arguments_header_bytes = 3 * limits::max_argument_bytes;
+// The longest path read: "/" and an identifier at its bound, every byte
+// written as an escape. A longer one is never decoded: the call is refused
+// as an over-long identifier.
+inline constexpr std::size_t max_path_bytes = 1 + 3 * limits::max_identifier_bytes;
 
 // The request's parts as the web view hands them over; a header the request
-// does not carry is nullopt.
+// does not carry is nullopt. Everything a page can make long is judged by
+// its size before it is decoded, and the arguments are not even read until
+// the gate has admitted the caller: a request without the key costs a
+// comparison of short texts, whatever else it carries.
 struct RequestHead {
   std::string_view method;
   // The address's path, still percent-encoded: "/plugin%3Aapp%7Cversion".
-  std::string_view path;
+  // nullopt when the transport found the address too long to be worth
+  // reading (longer than max_path_bytes and its scheme and host).
+  std::optional<std::string_view> path;
   // Set by the web view to the calling frame's origin; page script cannot.
   std::optional<std::string_view> origin;
   std::optional<std::string_view> key;
-  // The arguments header, still percent-encoded.
-  std::optional<std::string_view> arguments;
   // The page's name for the call.
   std::optional<std::string_view> call_id;
+  // The arguments header's size in bytes, nullopt without the header (a
+  // transport that holds the text in another encoding gives a lower bound:
+  // its length in code units), and how to read it, still percent-encoded.
+  std::optional<std::size_t> arguments_size;
+  std::function<std::string()> read_arguments;
 };
 
 namespace request {

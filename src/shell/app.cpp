@@ -166,8 +166,7 @@ void AppHandle::dispatch(bridge::Call call, std::shared_ptr<Responder> responder
   dispatch_call(state_, std::move(call), std::move(responder), std::move(channels));
 }
 
-AppBuilder::AppBuilder(bridge::BridgeKey key)
-    : key_(std::move(key)), bridge_script_(bridge::prepare_bridge_script(key_)) {}
+AppBuilder::AppBuilder(bridge::BridgeKey key) : key_(std::move(key)) {}
 
 AppBuilder& AppBuilder::register_service(std::unique_ptr<Service> service) {
   services_.push_back(std::move(service));
@@ -190,7 +189,8 @@ Result<App> AppBuilder::build(config::Configuration configuration,
   for (auto& service : services_) state->services.push_back(std::move(service));
   services_.clear();
   state->setup_hook = setup_hook_;
-  state->bridge_script = std::move(bridge_script_);
+  state->bridge_script =
+      bridge::prepare_bridge_script(state->key, state->backend->bridge_transport());
   state->gate.emplace(state->key, state->config.access_rules,
                       state->config.settings.front_end_address);
   state->runtime = std::make_unique<TaskRuntime>(2);

@@ -92,13 +92,9 @@ class AppBuilder {
   Result<App> build(config::Configuration configuration, std::unique_ptr<Backend> backend);
 
   const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
-  // The bridge's page script with this run's key, injected first into every
-  // top-frame document.
-  const std::string& bridge_script() const { return bridge_script_; }
 
  private:
   bridge::BridgeKey key_;
-  std::string bridge_script_;
   std::vector<std::unique_ptr<Service>> services_;
   SetupHook setup_hook_ = nullptr;
 };

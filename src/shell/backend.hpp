@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/bridge_script.hpp"
 #include "config/configuration.hpp"
 #include "shell/call_sink.hpp"
 #include "shell/child_reaper.hpp"
@@ -43,6 +44,11 @@ class Backend {
 
   // Reaps child processes from the event loop.
   virtual ChildReaper& child_reaper() = 0;
+
+  // How the bridge of this platform's web views carries calls: the page
+  // script is prepared for it, and the backend registers only what it
+  // names.
+  virtual bridge::Transport bridge_transport() const = 0;
 
   // Where the web views' page commands go; set once, before any window.
   virtual void set_call_sink(CallSink /*sink*/) {}

@@ -2,7 +2,10 @@
 // call that the page sends again as a message after its request failed runs
 // only if the request never arrived: no call is lost (a request that a
 // page's own policy blocked never left the page) and none runs twice (a
-// request that failed only after it arrived has run, or will).
+// request that failed only after it arrived has run, or will). Only a
+// backend whose bridge takes requests (bridge::Transport::requests_first)
+// ever fills it; on the others no request arrives, and the bridge script
+// resends nothing.
 //
 // The page names each call "<document token>:<number>": a token drawn per
 // document, numbers rising from 1 within it. The web view hands a request

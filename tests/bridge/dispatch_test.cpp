@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_script.hpp"
 #include "bridge/json_reader.hpp"
 #include "shell/app.hpp"
 #include "shell/builtin/shell_queries.hpp"
@@ -49,6 +50,7 @@ class FixedQueries final : public shell::builtin::ShellQueries {
 
 class SinkBackend final : public shell::Backend {
  public:
+  bridge::Transport bridge_transport() const override { return transport; }
   shell::Result<void> init(const config::Configuration&) override { return {}; }
   int run(std::function<void()> on_ready) override {
     on_ready();
@@ -64,6 +66,7 @@ class SinkBackend final : public shell::Backend {
   void set_call_sink(shell::CallSink s) override { sink = std::move(s); }
   shell::builtin::ShellQueries* shell_queries() override { return &queries_; }
 
+  bridge::Transport transport = bridge::Transport::messages_only;
   shell::CallSink sink;
   std::vector<shell::WindowSpec> windows;
 
@@ -339,23 +342,33 @@ TEST_F(DispatchWithoutNotification, AdmittedCallOfAnUnregisteredServiceIsPluginN
   EXPECT_EQ(reply->value, "plugin notification not found");
 }
 
-TEST(BridgeScript, GoesFirstIntoEveryWindowWithTheKeyInPlace) {
-  shell::AppBuilder builder(bridge::BridgeKey::from_text(run_key));
-  auto backend = std::make_unique<SinkBackend>();
-  auto* seen = backend.get();
-  auto app = builder.build(*config::build_configuration(), std::move(backend));
-  ASSERT_TRUE(app.has_value());
-  shell::WindowSpec spec;
-  spec.label = "main";
-  spec.address = *url::Url::parse(hosted);
-  spec.main_frame_scripts = {"/* the window's own */"};
-  ASSERT_TRUE(app->create_window(spec).has_value());
-  ASSERT_EQ(seen->windows.size(), 1u);
-  const auto& scripts = seen->windows[0].main_frame_scripts;
-  ASSERT_EQ(scripts.size(), 2u);
-  EXPECT_NE(scripts[0].find(std::string("\"") + run_key + "\""), std::string::npos);
-  EXPECT_EQ(scripts[0].find("@VELTRANO_BRIDGE_KEY@"), std::string::npos);
-  EXPECT_EQ(scripts[1], "/* the window's own */");
+// The backend's transport is written into the page script when it is made;
+// every placeholder of both scripts is filled.
+TEST(BridgeScript, GoesFirstIntoEveryWindowWithTheKeyAndTheBackendsTransportInPlace) {
+  for (auto transport : {bridge::Transport::messages_only, bridge::Transport::requests_first}) {
+    shell::AppBuilder builder(bridge::BridgeKey::from_text(run_key));
+    auto backend = std::make_unique<SinkBackend>();
+    backend->transport = transport;
+    auto* seen = backend.get();
+    auto app = builder.build(*config::build_configuration(), std::move(backend));
+    ASSERT_TRUE(app.has_value());
+    shell::WindowSpec spec;
+    spec.label = "main";
+    spec.address = *url::Url::parse(hosted);
+    spec.main_frame_scripts = {"/* the window's own */"};
+    ASSERT_TRUE(app->create_window(spec).has_value());
+    ASSERT_EQ(seen->windows.size(), 1u);
+    const auto& scripts = seen->windows[0].main_frame_scripts;
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_NE(scripts[0].find(std::string("\"") + run_key + "\""), std::string::npos);
+    EXPECT_EQ(scripts[0].find("@VELTRANO_"), std::string::npos);
+    EXPECT_EQ(seen->windows[0].bridge_sender_script.find("@VELTRANO_"), std::string::npos);
+    const bool requests = transport == bridge::Transport::requests_first;
+    EXPECT_NE(
+        scripts[0].find(requests ? "const requestsFirst = true;" : "const requestsFirst = false;"),
+        std::string::npos);
+    EXPECT_EQ(scripts[1], "/* the window's own */");
+  }
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "bridge/access.hpp"
 #include "bridge/gate.hpp"
 #include "bridge/identifier.hpp"
+#include "bridge/message_decoder.hpp"
 #include "bridge/messages.hpp"
 #include "bridge/origin.hpp"
+#include "bridge/request_decoder.hpp"
 #include "config/configuration.hpp"
 
 namespace {
@@ -40,6 +45,7 @@ Judged judge(std::string identifier, std::string page, std::string key = run_key
                     .key = std::move(key),
                     .call_id = {},
                     .resent = false,
+                    .identifier_too_long = false,
                     .arguments_fault = std::nullopt};
   out.verdict = gate.judge(call);
   return out;
@@ -103,6 +109,62 @@ TEST(Gate, AnswersEachSituationOfTheFailureTable) {
     auto judged = judge(row.identifier, row.page, row.key, row.window);
     EXPECT_EQ(outcome(judged.verdict), row.expected)
         << row.identifier << " from " << row.page << " in " << row.window;
+  }
+}
+
+// An identifier above its bound has one answer, whoever calls, once the key
+// is right; without the key it gets none, as every call.
+TEST(Gate, RefusesAnOverLongIdentifierWithOneText) {
+  bridge::Gate gate(bridge::BridgeKey::from_text(run_key), configuration().access_rules,
+                    configuration().settings.front_end_address, [](std::string_view) {});
+  for (const char* page : {hosted, "https://login.veltauth.io/", "null"}) {
+    for (const char* key : {run_key, "wrong"}) {
+      bridge::Call call;
+      call.identifier_too_long = true;
+      call.page_address = page;
+      call.window_label = call.webview_label = "main";
+      call.key = key;
+      EXPECT_EQ(outcome(gate.judge(call)), key == std::string_view(run_key)
+                                               ? bridge::messages::identifier_too_long()
+                                               : "unanswered")
+          << page;
+    }
+  }
+  EXPECT_EQ(bridge::messages::identifier_too_long(),
+            "the command identifier is longer than 1024 bytes");
+}
+
+// The same over-long identifier over both transports' decoding, judged by
+// the same gate: the same answer. (Above the message head's bound the
+// sender refuses it with this text before posting.)
+TEST(Gate, AnOverLongIdentifierGetsTheSameAnswerOverBothTransports) {
+  bridge::Gate gate(bridge::BridgeKey::from_text(run_key), configuration().access_rules,
+                    configuration().settings.front_end_address, [](std::string_view) {});
+  auto judge = [&gate](const bridge::Call& call) { return gate.judge(call); };
+  for (std::size_t bytes : {std::size_t{1025}, std::size_t{60} << 10}) {
+    const std::string identifier = "plugin:app|" + std::string(bytes - 11, 'v');
+    std::string path = "/plugin%3Aapp%7C" + std::string(bytes - 11, 'v');
+    bridge::RequestHead head{.method = "POST",
+                             .path = path,
+                             .origin = hosted,
+                             .key = run_key,
+                             .call_id = std::nullopt,
+                             .arguments_size = 6,
+                             .read_arguments = [] { return std::string("%7B%7D"); }};
+    const auto by_request =
+        bridge::decode_request(head, judge, bridge::RequestLabels{"main", "main"});
+    ASSERT_TRUE(std::holds_alternative<bridge::request::Refused>(by_request)) << bytes;
+
+    const std::string raw =
+        nlohmann::json{{"cmd", identifier}, {"origin", hosted}, {"key", run_key}}.dump() + "\n{}";
+    auto by_message = bridge::decode_message(raw);
+    ASSERT_TRUE(by_message) << bytes;
+    by_message->call.page_address = by_message->claimed_origin;
+    by_message->call.window_label = by_message->call.webview_label = "main";
+
+    EXPECT_EQ(std::get<bridge::request::Refused>(by_request).text,
+              bridge::messages::identifier_too_long());
+    EXPECT_EQ(outcome(gate.judge(by_message->call)), bridge::messages::identifier_too_long());
   }
 }
 

@@ -254,3 +254,20 @@ TEST(GateOnDecodedMessages, AnswersArgumentFaultsOnlyToAnAdmittedCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// The identifier's bound is the same as on the request transport: one
+// above it is marked and not kept, so that the gate answers it with its
+// one text.
+TEST(MessageDecoder, MarksAnIdentifierAboveItsBound) {
+  constexpr std::size_t bound = bridge::limits::max_identifier_bytes;
+  for (std::size_t bytes : {bound - 1, bound, bound + 1, std::size_t{60} << 10}) {
+    auto decoded = bridge::decode_message(envelope(std::string(bytes, 'c'), run_key, "{}"));
+    ASSERT_TRUE(decoded) << bytes;
+    EXPECT_EQ(decoded->call.identifier_too_long, bytes > bound) << bytes;
+    EXPECT_EQ(decoded->call.identifier.size(), bytes > bound ? 0 : bytes) << bytes;
+  }
+}
+
+}  // namespace

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -36,14 +41,33 @@ Decoded decode(const bridge::RequestHead& head) {
   return out;
 }
 
+// The head carries the arguments header `text`; `reads` counts how often the
+// decoder asked for it.
+void set_arguments(bridge::RequestHead& head, std::string text,
+                   std::shared_ptr<int> reads = std::make_shared<int>(0)) {
+  head.arguments_size = text.size();
+  head.read_arguments = [text = std::move(text), reads] {
+    ++*reads;
+    return text;
+  };
+}
+
+void drop_arguments(bridge::RequestHead& head) {
+  head.arguments_size.reset();
+  head.read_arguments = nullptr;
+}
+
 bridge::RequestHead keyed(std::string_view path = "/plugin%3Aapp%7Cversion",
-                          std::string_view arguments = "%7B%7D") {
-  return {.method = "POST",
-          .path = path,
-          .origin = "https://app.veltrano.ai",
-          .key = run_key,
-          .arguments = arguments,
-          .call_id = std::nullopt};
+                          std::string arguments = "%7B%7D") {
+  bridge::RequestHead head{.method = "POST",
+                           .path = path,
+                           .origin = "https://app.veltrano.ai",
+                           .key = run_key,
+                           .call_id = std::nullopt,
+                           .arguments_size = std::nullopt,
+                           .read_arguments = nullptr};
+  set_arguments(head, std::move(arguments));
+  return head;
 }
 
 // Each of these is settled from the head alone.
@@ -63,12 +87,12 @@ TEST(RequestDecoder, RefusesFromTheHead) {
       {"GET", with([](auto& h) { h.method = "GET"; }), 1},
       {"lower-case post", with([](auto& h) { h.method = "post"; }), 1},
       {"no key (a no-cors request cannot carry one)",
-       with([](auto& h) { h.key.reset(), h.arguments.reset(); }), 2},
+       with([](auto& h) { h.key.reset(), drop_arguments(h); }), 2},
       {"wrong key", with([](auto& h) { h.key = "0123456789abcdefghiJ"; }), 2},
       {"empty key", with([](auto& h) { h.key = ""; }), 2},
       {"key with a NUL appended", with([](auto& h) { h.key = std::string_view(run_key, 21); }), 2},
       // A body alone (a Blob, FormData, text) carries no arguments.
-      {"no arguments header", with([](auto& h) { h.arguments.reset(); }), 3},
+      {"no arguments header", with([](auto& h) { drop_arguments(h); }), 3},
       {"refused by the gate", with([](auto& h) { h.path = "/plugin%3Aopener%7Copen_url"; }), 3},
   };
   for (const auto& c : cases) {
@@ -77,7 +101,7 @@ TEST(RequestDecoder, RefusesFromTheHead) {
     EXPECT_EQ(d.outcome.index(), c.expected_index);
   }
   EXPECT_EQ(
-      std::get<bridge::request::Refused>(decode(with([](auto& h) { h.arguments.reset(); })).outcome)
+      std::get<bridge::request::Refused>(decode(with([](auto& h) { drop_arguments(h); })).outcome)
           .text,
       bridge::messages::request_without_arguments);
 }
@@ -89,9 +113,12 @@ TEST(RequestDecoder, TheGateJudgesTheHeadOnce) {
        {std::optional<std::string_view>("wrong"), std::optional<std::string_view>()}) {
     auto head = keyed();
     head.key = key;
-    head.arguments = "%7B%22a%22%3A1%7D";
+    auto reads = std::make_shared<int>(0);
+    set_arguments(head, "%7B%22a%22%3A1%7D", reads);
     Decoded d = decode(head);
     EXPECT_TRUE(std::holds_alternative<bridge::request::Unanswered>(d.outcome));
+    // Without the key the arguments are not even read.
+    EXPECT_EQ(*reads, 0);
     ASSERT_EQ(d.judged.size(), 1u);
     EXPECT_EQ(d.judged[0].key, key.value_or(""));
     EXPECT_EQ(d.judged[0].identifier, "plugin:app|version");
@@ -189,6 +216,51 @@ TEST(RequestDecoder, PercentDecodingKeepsEveryByte) {
     Decoded d = decode(keyed(c.path));
     ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
     EXPECT_EQ(std::get<bridge::Call>(d.outcome).identifier, c.identifier);
+  }
+}
+
+// An identifier is judged by its size before it is decoded, and one above
+// its bound reaches the gate as that and nothing else: the path is never
+// decoded past its own bound, whoever calls.
+TEST(RequestDecoder, IdentifiersAboveTheBoundAreNeverDecoded) {
+  constexpr std::size_t bound = bridge::limits::max_identifier_bytes;
+  auto escaped = [](std::size_t bytes) {
+    std::string path = "/";
+    for (std::size_t i = 0; i < bytes; ++i) path += "%61";
+    return path;
+  };
+  struct Row {
+    const char* name;
+    std::optional<std::string> path;
+    bool too_long;
+  };
+  const std::vector<Row> rows = {
+      {"plain at the bound", "/" + std::string(bound, 'a'), false},
+      {"plain one over", "/" + std::string(bound + 1, 'a'), true},
+      {"escaped at the bound (three times its size)", escaped(bound), false},
+      {"escaped one over", escaped(bound + 1), true},
+      {"path one byte over its own bound", escaped(bound) + "a", true},
+      {"32 MiB", "/" + std::string(std::size_t{32} << 20, 'a'), true},
+      {"an address the transport would not take apart", std::nullopt, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (bool right_key : {true, false}) {
+      auto head = keyed();
+      head.path = row.path ? std::optional<std::string_view>(*row.path) : std::nullopt;
+      if (!right_key) head.key = "wrong";
+      auto reads = std::make_shared<int>(0);
+      set_arguments(head, "%7B%7D", reads);
+      Decoded d = decode(head);
+      ASSERT_EQ(d.judged.size(), 1u);
+      EXPECT_EQ(d.judged[0].identifier_too_long, row.too_long);
+      if (row.too_long) {
+        EXPECT_EQ(d.judged[0].identifier, "");
+      } else {
+        EXPECT_EQ(d.judged[0].identifier, std::string(bound, 'a'));
+      }
+      EXPECT_EQ(*reads, right_key ? 1 : 0);
+    }
   }
 }
 

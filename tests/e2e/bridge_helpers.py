@@ -43,8 +43,8 @@ ALLOWED_IDS = [f"plugin:{s}|{c}" for s, names in ALLOWED.items() for c in names]
 assert len(ALLOWED_IDS) == 109
 
 KEY_MISMATCH_LINE = "page command refused: the bridge key does not match this run's key"
-# A page that may not fetch ipc: makes the bridge fall back to the message
-# handler after its first call.
+# A page that may not fetch ipc:. The bridge does not need it on this
+# platform (every call goes as a message), and works the same under it.
 NO_IPC_CSP = "connect-src 'self'"
 
 _SETTLE = """(p, ms) => Promise.race([
@@ -80,9 +80,10 @@ def raw_ipc_answer_js(command: str, key, args=None) -> str:
         ".then(r => r.text().then(t => [r.status, t]))"
 
 
-# What a request without the right key gets at once: an empty answer that
-# the bridge's page script never settles; nothing is kept for it.
-NO_ANSWER_TO_REQUEST = {"state": "resolved", "value": [403, ""]}
+# What a page's own request on the ipc scheme gets, key or no key: the
+# scheme is not registered on this platform, so the web view fails the
+# request itself (a TypeError) and the application never sees it.
+REQUEST_FAILS = {"state": "rejected", "error": "Error: Load failed"}
 
 
 def raw_message_js(command: str, key, origin: str, args=None) -> str:

@@ -1,8 +1,9 @@
 """The bridge's bounds where a page's input enters, end to end: the size of
 what a page hands to the bridge's message sender (any script of the top
-document can) and to the bridge itself, and calls made while a policy from a <meta> tag switches the request transport
-off under the page. Memory is read from /proc (the UI process's peak) and
-printed; the assertions leave a wide margin."""
+document can) and to the bridge itself, identifiers above their bound, and
+calls made while a policy from a <meta> tag blocks ipc: under the page.
+Memory is read from /proc (the UI process's peak) and printed; the
+assertions leave a wide margin."""
 
 import json
 
@@ -10,13 +11,37 @@ import pytest
 
 from bridge_helpers import NO_IPC_CSP, bridge_key_of, invoke_js
 from rig.hosts import APP_HOST, APP_URL
-from test_bridge import SIGN_IN, TRANSPORTS, call, page, serve, start
+from test_bridge import OPEN, POLICIES, SIGN_IN, call, page, serve, start
 from test_notifications import MockServer
 
 LIMIT = 4 << 20  # the documented bound of a command's arguments, in bytes
 TOO_LARGE = ("invalid args for command `version`: the arguments are larger than "
              f"{LIMIT} bytes")
-UNDELIVERED = "the command bridge could not deliver the call"
+IDENTIFIER_BOUND = 1024  # the documented bound of a command identifier, in bytes
+TOO_LONG = f"the command identifier is longer than {IDENTIFIER_BOUND} bytes"
+
+
+def identifier_js(size: int, unit: str = "v") -> str:
+    """An identifier "plugin:app|vvv..." of exactly `size` bytes of UTF-8."""
+    width = len(unit.encode())
+    assert (size - 11) % width == 0
+    return f"'plugin:app|' + {json.dumps(unit)}.repeat({(size - 11) // width})"
+
+
+def not_allowed(size: int, unit: str = "v") -> str:
+    return f"Command plugin:app|{unit * ((size - 11) // len(unit.encode()))} not allowed by ACL"
+
+
+# (identifier, the answer's text): one text for every identifier above the
+# bound, in bytes of UTF-8, whoever calls and however.
+IDENTIFIERS = [
+    ("at the bound", identifier_js(IDENTIFIER_BOUND), not_allowed(IDENTIFIER_BOUND)),
+    ("one byte over", identifier_js(IDENTIFIER_BOUND + 1), TOO_LONG),
+    ("two-byte characters over, string length under",
+     identifier_js(IDENTIFIER_BOUND + 1, "\u00e9"), TOO_LONG),
+    ("1 MB", identifier_js(11 + (1 << 20)), TOO_LONG),
+    ("96 MiB", identifier_js(11 + (96 << 20)), TOO_LONG),
+]
 
 
 def status_kib(pid: int, field: str) -> int:
@@ -64,19 +89,18 @@ EVENTS = [
     ("two-byte characters over, string length under", "'plugin:app|version'",
      sized_args(LIMIT + 2, "\u00e9"), {"ok": False, "error": TOO_LARGE}),
     ("96 MiB", "'plugin:app|version'", "'x'.repeat(96 << 20)", {"ok": False, "error": TOO_LARGE}),
-    ("96 MiB identifier", "'plugin:app|' + 'v'.repeat(96 << 20)", "'{}'",
-     {"ok": False, "error": UNDELIVERED}),
-]
+] + [(f"identifier {name}", cmd, "'{}'", {"ok": False, "error": text})
+      for name, cmd, text in IDENTIFIERS]
 
 
 @pytest.mark.parametrize("where", ["sign-in page", "hosted page"])
 def test_an_oversized_event_is_refused_by_the_sender_and_costs_the_ui_nothing(rig, product,
                                                                               where):
-    app = start(rig, "request")
+    app = start(rig, OPEN)
     host = APP_HOST
     if where == "sign-in page":
         # A page with no grants at all: the sender still adds the key.
-        serve(rig, SIGN_IN, "/", page("sign in"), "request")
+        serve(rig, SIGN_IN, "/", page("sign in"), OPEN)
         rig.world.act(f"location.href = 'https://{SIGN_IN}/'", host=APP_HOST)
         rig.world.wait_for_beacon(event="load", host=SIGN_IN, timeout=30)
         host = SIGN_IN
@@ -96,9 +120,9 @@ def test_an_oversized_event_is_refused_by_the_sender_and_costs_the_ui_nothing(ri
     assert app.running()
 
 
-@pytest.mark.parametrize("transport", TRANSPORTS)
-def test_the_page_side_refuses_what_the_native_side_would(rig, product, transport):
-    app = start(rig, transport)
+@pytest.mark.parametrize("policy", POLICIES)
+def test_the_page_side_refuses_what_the_native_side_would(rig, product, policy):
+    app = start(rig, policy)
     peak_before = status_kib(app.pid, "VmHWM")
     cases = [
         ("{a: 'x'.repeat((4 << 20) - 8)}", {"state": "resolved", "value": "1.0.1"}),
@@ -109,6 +133,10 @@ def test_the_page_side_refuses_what_the_native_side_would(rig, product, transpor
     for args, expected in cases:
         expression = f"window.__VELTRANO_BRIDGE__.invoke('plugin:app|version', {args})"
         assert call(rig, APP_HOST, expression, wait_ms=60000) == expected, args
+    for name, identifier, text in IDENTIFIERS:
+        expression = f"window.__VELTRANO_BRIDGE__.invoke({identifier}, {{}})"
+        assert call(rig, APP_HOST, expression, wait_ms=60000) == {
+            "state": "rejected", "error": text}, name
     peak_after = status_kib(app.pid, "VmHWM")
     print(f"UI process peak (VmHWM): {peak_before} KiB before, {peak_after} KiB after")
     assert peak_after - peak_before < 96 * 1024
@@ -117,12 +145,11 @@ def test_the_page_side_refuses_what_the_native_side_would(rig, product, transpor
 @pytest.mark.parametrize("what", ["300 MiB event", "keyless 300 MiB request body"])
 def test_the_cost_of_300_mib_is_measured(rig, product, what):
     """Figures, not a pass/fail bound: the UI process's peak memory, its CPU
-    time and how long its main loop was kept from a bridge call. For the
-    request, the web view hands the whole body over before the bridge is
-    asked (the bridge itself never reads it)."""
-    app = start(rig, "request")
+    time and how long its main loop was kept from a bridge call. The request
+    fails in the web view (the scheme is not registered here)."""
+    app = start(rig, OPEN)
     if what == "300 MiB event":
-        serve(rig, SIGN_IN, "/", page("sign in"), "request")
+        serve(rig, SIGN_IN, "/", page("sign in"), OPEN)
         rig.world.act(f"location.href = 'https://{SIGN_IN}/'", host=APP_HOST)
         rig.world.wait_for_beacon(event="load", host=SIGN_IN, timeout=30)
         host, expression = SIGN_IN, event_js("'plugin:app|version'", "'x'.repeat(300 << 20)")
@@ -146,7 +173,7 @@ def test_the_cost_of_300_mib_is_measured(rig, product, what):
 
 
 # The policy comes from a <meta> tag: WebKit applies it once the parser
-# reaches the tag, after the bridge's first request has gone out.
+# reaches the tag, after the first calls have gone out.
 META_POLICY_PAGE = f"""<!doctype html><html><head><meta charset="utf-8">
 <meta http-equiv="Content-Security-Policy" content="{NO_IPC_CSP}">
 <script>

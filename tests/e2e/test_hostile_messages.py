@@ -1,6 +1,6 @@
-"""Hostile pages against the command bridge's decoding, over both
-transports: the ipc request (the default) and the message transport (a page
-whose content security policy blocks ipc:). Every call gets exactly one
+"""Hostile pages against the command bridge's decoding, for a page without a
+content security policy and one whose policy blocks ipc: (every call goes
+as a message either way on this platform). Every call gets exactly one
 answer, a value or a plain text, except a call without the key; nothing a
 page sends ends the process; the message handler is out of reach of every
 page script; and no page keeps the window from closing."""
@@ -10,9 +10,9 @@ import time
 
 import pytest
 
-from bridge_helpers import bridge_key_of, invoke_js, raw_ipc_answer_js, settle
+from bridge_helpers import REQUEST_FAILS, bridge_key_of, invoke_js, raw_ipc_answer_js, settle
 from rig.hosts import APP_HOST, APP_URL
-from test_bridge import FRAMED, TRANSPORTS, call, framed_app, page, serve, start
+from test_bridge import FRAMED, OPEN, POLICIES, call, framed_app, page, serve, start
 from test_notifications import MockServer
 
 INVOKE = "window.__VELTRANO_BRIDGE__.invoke"
@@ -25,7 +25,7 @@ def deep_js(levels: int) -> str:
 
 
 # (what the page calls, the answer). Texts with a lone surrogate arrive as
-# U+FFFD, on both transports alike.
+# U+FFFD, whatever the policy.
 ANSWERS = [
     # A lone surrogate in an argument name or the identifier.
     (f'{INVOKE}("plugin:app|version", {{"\\udc00": 1}})', {"state": "resolved", "value": "1.0.1"}),
@@ -65,9 +65,9 @@ ANSWERS = [
 ]
 
 
-@pytest.mark.parametrize("transport", TRANSPORTS)
-def test_every_hostile_call_gets_one_plain_answer(rig, product, transport):
-    app = start(rig, transport)
+@pytest.mark.parametrize("policy", POLICIES)
+def test_every_hostile_call_gets_one_plain_answer(rig, product, policy):
+    app = start(rig, policy)
     for expression, expected in ANSWERS:
         assert call(rig, APP_HOST, expression, wait_ms=8000) == expected, expression
     # Deep nesting far past the bound, as the page's own value: an argument
@@ -78,16 +78,16 @@ def test_every_hostile_call_gets_one_plain_answer(rig, product, transport):
     assert deep["error"].startswith("invalid args for command `version`: the arguments ")
     assert app.running()
     assert call(rig, APP_HOST, invoke_js("plugin:app|version"))["value"] == "1.0.1"
-    # Every answer above came through the transport of the case.
-    blocked = call(rig, APP_HOST, raw_ipc_answer_js("plugin:app|version", None), wait_ms=2500)
-    assert (blocked["state"] == "rejected") == (transport == "message")
+    # Every answer above came as a message: a request fails in the web view.
+    assert call(rig, APP_HOST, raw_ipc_answer_js("plugin:app|version", None),
+                wait_ms=2500) == REQUEST_FAILS
 
 
-@pytest.mark.parametrize("transport", TRANSPORTS)
-def test_a_title_cut_in_an_emoji_shows_with_the_replacement_character(rig, product, transport):
+@pytest.mark.parametrize("policy", POLICIES)
+def test_a_title_cut_in_an_emoji_shows_with_the_replacement_character(rig, product, policy):
     server = MockServer(rig)
     try:
-        start(rig, transport)
+        start(rig, policy)
         sent = call(rig, APP_HOST, f'{INVOKE}("plugin:notification|notify", '
                     '{options: {title: "sur\\ud83d", body: "\\udc00body"}})')
         assert sent == {"state": "resolved", "value": None}
@@ -102,11 +102,11 @@ KEYLESS_DEEP = """fetch('ipc://localhost/plugin%3Aapp%7Cversion', {method: 'POST
   headers: {'Content-Type': 'text/plain'}, body: '['.repeat(60000) + ']'.repeat(60000)})"""
 
 
-@pytest.mark.parametrize("transport", TRANSPORTS)
+@pytest.mark.parametrize("policy", POLICIES)
 def test_no_frame_reaches_the_message_handler_and_keyless_nesting_ends_nothing(rig, product,
-                                                                              transport):
-    serve(rig, FRAMED, "/inner.html", page("inner"), "request")
-    framed_app(rig, transport)
+                                                                              policy):
+    serve(rig, FRAMED, "/inner.html", page("inner"), OPEN)
+    framed_app(rig, policy)
     app = rig.apps[-1]
     key = bridge_key_of(app.pid)
     # Neither the hosted page nor a cross-origin frame sees the handler: it
@@ -123,23 +123,20 @@ def test_no_frame_reaches_the_message_handler_and_keyless_nesting_ends_nothing(r
                "cmd: 'plugin:app|version', args: '{}', key: %s, origin: %s})})); })"
                % (json.dumps(key), json.dumps(APP_URL[:-1])))
     assert call(rig, FRAMED, planted, top=False, wait_ms=2500) == {"state": "pending"}
-    # ~60,000 levels of nesting from the frame without the key: nothing is
-    # read (the request is finished at once, an opaque answer to a no-cors
-    # fetch), and the process lives on.
-    assert call(rig, FRAMED, KEYLESS_DEEP, top=False, wait_ms=2500)["state"] in (
-        "pending", "rejected", "resolved")
+    # ~60,000 levels of nesting from the frame without the key: the web view
+    # fails the request itself, and the process lives on.
+    assert call(rig, FRAMED, KEYLESS_DEEP, top=False, wait_ms=2500) == REQUEST_FAILS
     assert app.running()
     assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
         "state": "resolved", "value": "1.0.1"}
 
 
-def test_a_failed_request_runs_once_as_a_message(rig, product):
-    """A request that fails is sent again as a message and runs, once: the
-    native side runs the resent call only if the request never arrived.
-    Later calls go as messages."""
+def test_a_policy_set_later_changes_nothing_and_each_call_runs_once(rig, product):
+    """A policy from a <meta> tag that blocks ipc: after the first call has
+    gone: calls go as messages from the first on, so each runs once."""
     server = MockServer(rig)
     try:
-        start(rig, "request")
+        start(rig, OPEN)
         assert call(rig, APP_HOST, invoke_js("plugin:app|version"))["value"] == "1.0.1"
         # From now on this document may not fetch ipc:.
         rig.world.eval("(() => { const m = document.createElement('meta');"
@@ -174,7 +171,7 @@ HOSTILE_GLOBALS = """(() => {
 
 @pytest.mark.parametrize("how", ["window manager", "Close Window", "Quit"])
 def test_no_page_keeps_the_program_from_ending(rig, product, how):
-    app = start(rig, "request")
+    app = start(rig, OPEN)
     # Run once the page has acknowledged it: after it, the page cannot
     # report to the test any more.
     rig.world.act(HOSTILE_GLOBALS, host=APP_HOST)

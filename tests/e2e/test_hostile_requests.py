@@ -1,17 +1,19 @@
-"""Hostile pages against the bridge's request transport and the
-notification service: bodies the web view cannot hand over, floods of
-calls without the key, and notifications far beyond any sensible size.
-What is measured is memory and standard error, never time."""
+"""Hostile pages against the bridge's URL scheme and the notification
+service: requests with every kind of body, keyed or not, floods of
+requests without the key, and notifications far beyond any sensible size.
+On this platform the scheme is not registered: the web view fails every
+request on it itself, and the application never sees one. What is
+measured is memory and standard error, never time."""
 
 import json
 import re
 
 import pytest
 
-from bridge_helpers import KEY_MISMATCH_LINE, bridge_key_of, invoke_js, settle
+from bridge_helpers import KEY_MISMATCH_LINE, REQUEST_FAILS, bridge_key_of, invoke_js, settle
 from rig.hosts import APP_HOST
 from rig.processes import rss_kib
-from test_bridge import FRAMED, call, framed_app, page, serve, start
+from test_bridge import FRAMED, OPEN, call, framed_app, page, serve, start
 from test_notifications import by_summary, server  # noqa: F401 (a fixture)
 
 LEFT_OUT = re.compile(r"page command refused: (\d+) more bridge key mismatches left out")
@@ -23,9 +25,9 @@ def mismatches_written(stderr: str) -> tuple[int, int]:
             sum(int(n) for n in LEFT_OUT.findall(stderr)))
 
 
-# Request bodies a page can give fetch(). The web view cannot hand over
-# those holding a Blob or a file (WebKitGTK crashes when asked for them), so
-# no body is ever read: the arguments travel in a header of their own.
+# Request bodies a page can give fetch(). WebKitGTK crashed when asked for
+# those holding a Blob or a file, and copies any other into the UI process
+# before a handler runs: the reason the scheme is not registered here.
 BODIES = {
     "blob": "new Blob(['{}'])",
     "json blob": "new Blob(['{}'], {type: 'application/json'})",
@@ -51,56 +53,32 @@ def post_js(body: str, mode: str, headers: dict = None) -> str:
             ".then(r => r.text().then(t => [r.type, r.status, t]))")
 
 
-def test_no_body_of_another_frame_ends_the_process(rig, product):
-    serve(rig, FRAMED, "/inner.html", page("inner"), "request")
-    framed_app(rig, "request")
+def test_no_request_of_a_frame_or_the_page_reaches_the_application(rig, product):
+    serve(rig, FRAMED, "/inner.html", page("inner"), OPEN)
+    framed_app(rig, OPEN)
     app = rig.apps[-1]
-    for name, body in BODIES.items():
-        for mode in ("no-cors", "cors"):
-            answer = call(rig, FRAMED, post_js(body, mode), top=False)
-            assert app.running(), f"{name} {mode}"
-            # A keyless request is finished at once and gets nothing of use.
-            assert answer["state"] in ("resolved", "rejected"), f"{name} {mode}: {answer}"
-            if answer["state"] == "resolved":
-                kind, status, text = answer["value"]
-                assert text == "" and (kind, status) in (("opaque", 0), ("cors", 403)), \
-                    f"{name} {mode}: {answer}"
-    # A frame of another origin that held the key is refused by the rules
-    # before its body is read: even a Blob typed as JSON.
     key = bridge_key_of(app.pid)
-    refusal = json.dumps("Command plugin:app|version not allowed by ACL")
-    for name in ("json blob", "blob", "formdata with a blob"):
-        answer = call(rig, FRAMED, post_js(BODIES[name], "cors", {
-            "Veltrano-Bridge-Key": key, "Content-Type": "application/json"}), top=False)
-        assert answer == {"state": "resolved", "value": ["cors", 400, refusal]}, name
-    assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
-        "state": "resolved", "value": "1.0.1"}
-
-
-def test_keyed_bodies_are_never_read(rig, product):
-    app = start(rig, "request")
-    key = bridge_key_of(app.pid)
-    missing = json.dumps("the bridge takes its arguments in the Veltrano-Bridge-Arguments "
-                         "request header")
-    for name, body in BODIES.items():
-        for content_type in ("application/json", None):
-            headers = {"Veltrano-Bridge-Key": key}
-            if content_type:
-                headers["Content-Type"] = content_type
-            # A body alone carries no arguments.
-            answer = call(rig, APP_HOST, post_js(body, "cors", headers))
-            assert answer == {"state": "resolved", "value": ["cors", 400, missing]}, name
-            # Beside the header, the body is left alone.
-            answer = call(rig, APP_HOST, post_js(body, "cors", dict(headers, **{
-                ARGUMENTS: "%7B%7D"})))
-            assert answer == {"state": "resolved", "value": ["cors", 200, '"1.0.1"']}, name
-            assert app.running(), name
+    before = rss_kib(app.pid)
+    # Every body, without the key and with it (a frame of another origin
+    # that somehow held it, and the hosted page itself), with and without
+    # the arguments header: the web view fails each request itself.
+    keyed = {"Veltrano-Bridge-Key": key, "Content-Type": "application/json"}
+    for host, top in ((FRAMED, False), (APP_HOST, True)):
+        for name, body in BODIES.items():
+            for mode, headers in (("no-cors", {}), ("cors", {}), ("cors", keyed),
+                                  ("cors", dict(keyed, **{ARGUMENTS: "%7B%7D"}))):
+                answer = call(rig, host, post_js(body, mode, headers), top=top)
+                assert answer == REQUEST_FAILS, f"{host} {name} {mode} {headers}"
+                assert app.running(), f"{host} {name} {mode}"
+    print(f"UI process RSS: {before} KiB before, {rss_kib(app.pid)} KiB after")
+    # Nothing reached the native side: no mismatch was reported.
+    assert mismatches_written(app.stderr()) == (0, 0)
     assert call(rig, APP_HOST, invoke_js("plugin:app|version")) == {
         "state": "resolved", "value": "1.0.1"}
 
 
 def test_a_body_above_the_cap_is_refused(rig, product):
-    app = start(rig, "request")
+    app = start(rig, OPEN)
     huge = "{options: {title: 'x'.repeat(5 * 1024 * 1024)}}"
     answer = call(rig, APP_HOST, f"window.__VELTRANO_BRIDGE__.invoke("
                                  f"'plugin:notification|notify', {huge})", wait_ms=30000)
@@ -109,9 +87,9 @@ def test_a_body_above_the_cap_is_refused(rig, product):
     assert app.running()
 
 
-def test_a_flood_without_the_key_holds_nothing_and_writes_a_bounded_log(rig, product):
-    serve(rig, FRAMED, "/inner.html", page("inner"), "request")
-    framed_app(rig, "request")
+def test_a_flood_without_the_key_holds_nothing_and_writes_nothing(rig, product):
+    serve(rig, FRAMED, "/inner.html", page("inner"), OPEN)
+    framed_app(rig, OPEN)
     app = rig.apps[-1]
     flood = """(async (count, size) => {
       const body = 'x'.repeat(size);
@@ -134,17 +112,17 @@ def test_a_flood_without_the_key_holds_nothing_and_writes_a_bounded_log(rig, pro
     print(f"UI process RSS: {before} KiB before 20,000 keyless requests, {after} KiB after")
     assert after - before < 100 * 1024
 
-    # The count of what was left out comes with the next line after a second.
+    # None reached the native side: nothing was reported, not even as a
+    # count of lines left out.
     call(rig, FRAMED, "new Promise(r => setTimeout(r, 1100))", top=False)
-    call(rig, FRAMED, "fetch('ipc://localhost/x', {method: 'POST', mode: 'no-cors'})", top=False)
-    written, left_out = mismatches_written(app.stderr())
-    assert written + left_out == 22001
-    assert written < 1000, f"{written} lines written"
+    assert call(rig, FRAMED, "fetch('ipc://localhost/x', {method: 'POST', mode: 'no-cors'})",
+                top=False) == REQUEST_FAILS
+    assert mismatches_written(app.stderr()) == (0, 0)
     assert app.running()
 
 
 def test_notification_payloads_are_bounded(rig, product, server):
-    start(rig, "request")
+    start(rig, OPEN)
     register = ("window.__VELTRANO_BRIDGE__.invoke('plugin:notification|register_action_types',"
                 " {types: [{id: 'many', actions: Array.from({length: 20000},"
                 " (_, i) => ({id: 'a' + i, title: 'Action ' + i + (i < 20 ? 'l'.repeat(300) : '')}))}]})")

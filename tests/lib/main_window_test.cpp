@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/bridge_script.hpp"
 #include "config/configuration.hpp"
 #include "lib/messages.hpp"
 #include "lib/startup.hpp"
@@ -55,6 +56,7 @@ class WindowRecorder final : public shell::Backend {
  public:
   WindowRecorder(std::optional<shell::WindowSpec>* window, ThreadReaper* reaper)
       : window_(window), reaper_(reaper) {}
+  bridge::Transport bridge_transport() const override { return bridge::Transport::messages_only; }
   shell::Result<void> init(const config::Configuration&) override { return {}; }
   int run(std::function<void()> on_ready) override {
     on_ready();

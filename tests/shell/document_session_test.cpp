@@ -340,8 +340,9 @@ class RequestThroughTheCore : public ::testing::Test {
                                    .path = "/plugin%3Aapp%7Cversion",
                                    .origin = hosted,
                                    .key = key,
-                                   .arguments = "%7B%7D",
-                                   .call_id = std::nullopt};
+                                   .call_id = std::nullopt,
+                                   .arguments_size = 6,
+                                   .read_arguments = [] { return std::string("%7B%7D"); }};
     auto outcome = shell::DocumentSession::read_request(session, head);
     if (auto direct = transport::answer_without_call(outcome)) return *direct;
     auto record = std::make_shared<AnswerRecord>();

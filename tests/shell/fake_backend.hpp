@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_script.hpp"
 #include "shell/backend.hpp"
 #include "shell/document_session.hpp"
 #include "shell/fake_main_loop.hpp"
@@ -25,6 +26,7 @@ class FakeBackend final : public shell::Backend {
   explicit FakeBackend(std::vector<std::string>* journal, bool display = true)
       : journal_(journal), display_(display) {}
 
+  bridge::Transport bridge_transport() const override { return bridge::Transport::messages_only; }
   shell::Result<void> init(const config::Configuration& configuration) override {
     journal_->push_back("backend init");
     if (!display_) return shell::fail("no display");

@@ -1,6 +1,7 @@
 #include "shell/cocoa/bridge_scheme_handler.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,12 +76,30 @@ class TaskAnswer final : public shell::CallAnswer {
   std::shared_ptr<TaskState> state_;
 };
 
+// Texts of the head that a page can make as long as it likes are cut, before
+// they are converted, to one unit past what any of ours can be: a cut text
+// never matches what it would have to (the key, a local origin, a call's
+// name), and is never converted whole. Every UTF-16 unit is at least one
+// byte of UTF-8.
+constexpr NSUInteger key_units = 64;       // a bridge key has 20 characters
+constexpr NSUInteger origin_units = 2048;  // scheme, a host name, a port
+constexpr NSUInteger call_id_units = 256;  // "<16 hex digits>:<number>"
+// An address longer than this (the scheme, the host and a path at its bound,
+// with room to spare) is not taken apart at all: its call is refused as an
+// over-long identifier.
+constexpr NSUInteger address_units = bridge::max_path_bytes + 64;
+
+std::string cut_text(NSString* text, NSUInteger units) {
+  if (text.length > units) text = [text substringToIndex:units + 1];
+  return shell::cocoa::std_text(text);
+}
+
 // A header the request does not carry is nullopt; names are matched
 // without regard to case.
-std::optional<std::string> header(NSURLRequest* request, NSString* name) {
+std::optional<std::string> header(NSURLRequest* request, NSString* name, NSUInteger units) {
   NSString* value = [request valueForHTTPHeaderField:name];
   if (value == nil) return std::nullopt;
-  return shell::cocoa::std_text(value);
+  return cut_text(value, units);
 }
 
 std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
@@ -118,22 +137,35 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
     fail_without_address(urlSchemeTask);
     return;
   }
-  const std::string method = shell::cocoa::std_text(request.HTTPMethod);
-  // Still percent-encoded: the identifier is decoded once, by the core.
-  const std::string path = shell::cocoa::std_text(
-      [NSURLComponents componentsWithURL:address resolvingAgainstBaseURL:NO].percentEncodedPath);
-  const auto origin = header(request, @"Origin");
-  const auto key = header(request, shell::cocoa::ns_text(bridge::key_header));
-  const auto arguments = header(request, shell::cocoa::ns_text(bridge::arguments_header));
-  const auto call_id = header(request, shell::cocoa::ns_text(bridge::call_header));
+  const std::string method = cut_text(request.HTTPMethod, 16);
+  // Still percent-encoded: the identifier is decoded once, by the core, and
+  // only when it can be within its bound.
+  std::optional<std::string> path;
+  if (address.absoluteString.length <= address_units) {
+    path = cut_text([NSURLComponents componentsWithURL:address resolvingAgainstBaseURL:NO]
+                        .percentEncodedPath,
+                    bridge::max_path_bytes);
+  }
+  const auto origin = header(request, @"Origin", origin_units);
+  const auto key = header(request, shell::cocoa::ns_text(bridge::key_header), key_units);
+  const auto call_id = header(request, shell::cocoa::ns_text(bridge::call_header), call_id_units);
+  // The arguments are converted only for a caller the gate admitted, and
+  // only when they can be within their bound.
+  NSString* arguments =
+      [request valueForHTTPHeaderField:shell::cocoa::ns_text(bridge::arguments_header)];
   // The request's body is never read (see request_decoder.hpp).
-  bridge::RequestOutcome outcome =
-      shell::DocumentSession::read_request(_session.get(), {.method = method,
-                                                            .path = path,
-                                                            .origin = view_of(origin),
-                                                            .key = view_of(key),
-                                                            .arguments = view_of(arguments),
-                                                            .call_id = view_of(call_id)});
+  bridge::RequestHead head{.method = method,
+                           .path = view_of(path),
+                           .origin = view_of(origin),
+                           .key = view_of(key),
+                           .call_id = view_of(call_id),
+                           .arguments_size = std::nullopt,
+                           .read_arguments = nullptr};
+  if (arguments != nil) {
+    head.arguments_size = arguments.length;
+    head.read_arguments = [arguments] { return shell::cocoa::std_text(arguments); };
+  }
+  bridge::RequestOutcome outcome = shell::DocumentSession::read_request(_session.get(), head);
   if (auto direct = transport::answer_without_call(outcome)) {
     answer(state, *direct);
     return;

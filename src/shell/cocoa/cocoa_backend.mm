@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "bridge/bridge_script.hpp"
 #include "shell/builtin/shell_queries.hpp"
 #include "shell/cocoa/app_menu.hpp"
 #include "shell/cocoa/child_reaper.hpp"
@@ -157,6 +158,9 @@ class CocoaBackend final : public Backend {
   bool has_window(std::string_view label) const override { return windows_.contains(label); }
   builtin::ShellQueries* shell_queries() override { return &queries_; }
 
+  // WKWebView hands a scheme task's request to us with its body unread,
+  // and the handler never reads it.
+  bridge::Transport bridge_transport() const override { return bridge::Transport::requests_first; }
   ChildReaper& child_reaper() override { return reaper_; }
   void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
   void set_call_judge(CallJudge judge) override { call_judge_ = std::move(judge); }

@@ -6,7 +6,6 @@
 
 #include "shell/call_sink.hpp"
 #include "shell/document_session.hpp"
-#include "shell/gtk/ipc_scheme.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/script_message_bridge.hpp"
 #include "url/url.hpp"
@@ -59,7 +58,9 @@ void attach_bridge(WebKitWebView* view, std::string window_label, CallSink sink,
   g_object_set_data_full(G_OBJECT(view), session_key,
                          new std::shared_ptr<DocumentSession>(std::move(session)), &forget_view);
   g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
-  register_ipc_scheme(webkit_web_view_get_context(view));
+  // The only transport here (see GtkBackend::bridge_transport): the bridge's
+  // scheme is never registered, so WebKit answers a page's request on it
+  // itself and this process never sees one.
   attach_script_message_handler(view);
 }
 

@@ -1,4 +1,4 @@
-// Gives a web view the command bridge: both transports, and the tracking of
+// Gives a web view the command bridge: its message transport, and the tracking of
 // its main frame's documents in the web view's DocumentSession, which lives
 // as long as the web view.
 #pragma once

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/bridge_script.hpp"
 #include "config/configuration.hpp"
 #include "shell/backend.hpp"
 #include "shell/builtin/shell_queries.hpp"
@@ -109,6 +110,10 @@ class GtkBackend final : public Backend {
 
   ChildReaper& child_reaper() override { return reaper_; }
 
+  // WebKitGTK copies a request's whole body into this process before any
+  // handler of ours runs, so the bridge takes no requests here: a page's
+  // request on the bridge's scheme never reaches this process at all.
+  bridge::Transport bridge_transport() const override { return bridge::Transport::messages_only; }
   void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
   void set_call_judge(CallJudge judge) override { call_judge_ = std::move(judge); }
   builtin::ShellQueries* shell_queries() override { return &queries_; }

@@ -1,6 +1,5 @@
-// The fallback transport of the command bridge: a script message handler
-// with reply, used by a page once a request on the ipc scheme has failed in
-// it.
+// The command bridge's one transport on this platform: a script message
+// handler with reply, in the bridge's own script world.
 #pragma once
 
 #include <webkit/webkit.h>
