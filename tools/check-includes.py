@@ -64,7 +64,11 @@ SKIPPED_FOLDERS = ("src/shell/cocoa/",)
 CORE_SOURCE = re.compile("^" + re.escape(ROOT) + r"/src/(?!shell/(gtk|cocoa)/|lib/main\.cpp$).*\.cpp$")
 # The head line of one clang-tidy diagnostic: place, severity, text and,
 # for a check's finding, the check's name in brackets.
-DIAGNOSTIC = re.compile(r"^(/[^:]+):\d+:\d+: (warning|error|note): (.*?)(?: \[([^\]]+)\])?$")
+# A diagnostic of the command line itself has no place.
+DIAGNOSTIC = re.compile(r"^(?:(/[^:]+):\d+:\d+: )?(warning|error|note): (.*?)(?: \[([^\]]+)\])?$")
+# The compile commands are GCC's: clang does not know all of its warning
+# options, and must not take one for an error of the file.
+GCC_ONLY_OPTIONS = "-Wno-unknown-warning-option"
 
 
 def core_config():
@@ -184,7 +188,8 @@ def jobs_for(build, files, scratch):
         path = os.path.realpath(path)
         if path.endswith(".cpp"):
             if path in by_file:
-                jobs.append((path, ["-p", scratch, "--extra-arg=-w"]))
+                jobs.append((path, ["-p", scratch, "--extra-arg=-w",
+                                    f"--extra-arg={GCC_ONLY_OPTIONS}"]))
             else:
                 unplaced.append(path)
             continue
@@ -196,7 +201,7 @@ def jobs_for(build, files, scratch):
             continue
         entry = by_folder[folder]
         args = compile_arguments(entry)
-        jobs.append((path, ["--", *args, "-x", "c++-header", "-w"]))
+        jobs.append((path, ["--", *args, "-x", "c++-header", "-w", GCC_ONLY_OPTIONS]))
     return jobs, unplaced
 
 
