@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "shell/gtk/renderer_probe.hpp"
-#include "shell/renderer_choice.hpp"
+#include "shell/webview/renderer_choice.hpp"
 
 namespace {
 

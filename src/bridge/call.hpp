@@ -25,7 +25,7 @@ struct Call {
   std::string key;  // the bridge key the call presented
   // The page's name for the call ("<document token>:<number>"), when it gave
   // one; `resent` when the call comes again as a message because its
-  // request failed (see shell/call_memory.hpp).
+  // request failed (see shell/session/call_memory.hpp).
   std::string call_id;
   bool resent = false;
   // Set instead of `identifier` when the page's identifier is longer than

@@ -46,7 +46,7 @@ support::expected<PageWorldMessage, NoReplyReference> split_page_world_message(
     std::string_view raw);
 
 // The script that hands `reply` (the reply envelope of the with-reply
-// transport, shell/bridge_transport.hpp) to the sender under `reference`;
+// transport, shell/session/bridge_transport.hpp) to the sender under `reference`;
 // nullopt when the envelope could not be read, which the sender answers as
 // an undelivered call.
 std::string page_world_reply_script(std::string_view reference,

@@ -24,7 +24,7 @@
 
 namespace bridge {
 
-// The header that names the call (see shell/call_memory.hpp).
+// The header that names the call (see shell/session/call_memory.hpp).
 inline constexpr std::string_view call_header = "Veltrano-Bridge-Call";
 // The header that carries the arguments, percent-encoded UTF-8.
 inline constexpr std::string_view arguments_header = "Veltrano-Bridge-Arguments";

@@ -2,7 +2,7 @@
 // every setting is compiled in.
 #include "lib/startup.hpp"
 
-#include "shell/renderer_choice.hpp"
+#include "shell/webview/renderer_choice.hpp"
 #if defined(VELTRANO_COCOA)
 #include <optional>
 

@@ -13,9 +13,9 @@
 #include "config/configuration.hpp"
 #include "shell/backend.hpp"
 #include "shell/child_reaper.hpp"
-#include "shell/invocation.hpp"
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
 #include "shell/service.hpp"
+#include "shell/session/invocation.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"
 

@@ -10,9 +10,9 @@
 
 #include "bridge/bridge_script.hpp"
 #include "config/configuration.hpp"
-#include "shell/call_sink.hpp"
 #include "shell/child_reaper.hpp"
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
+#include "shell/session/call_sink.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/invocation.hpp"
+#include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 
 namespace shell {

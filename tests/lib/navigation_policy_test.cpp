@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/configuration.hpp"
-#include "shell/navigation_admission.hpp"
+#include "shell/webview/navigation_admission.hpp"
 #include "url/url.hpp"
 
 namespace {

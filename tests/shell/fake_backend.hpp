@@ -10,8 +10,8 @@
 
 #include "bridge/bridge_script.hpp"
 #include "shell/backend.hpp"
-#include "shell/document_session.hpp"
 #include "shell/fake_main_loop.hpp"
+#include "shell/session/document_session.hpp"
 #include "shell/window_registry.hpp"
 
 namespace testing_support {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "shell/document_session.hpp"
+#include "shell/session/document_session.hpp"
 
 namespace testing_support {
 

@@ -13,7 +13,7 @@
 #include "services/notification/messages.hpp"
 #include "services/notification/notification_options.hpp"
 #include "services/notification/payload_bounds.hpp"
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
 
 namespace services::notification {
 

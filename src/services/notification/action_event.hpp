@@ -13,7 +13,7 @@
 #include "services/notification/action_types.hpp"
 #include "services/notification/listeners.hpp"
 #include "services/notification/notification_options.hpp"
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
 
 namespace services::notification {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/invocation.hpp"
+#include "shell/session/invocation.hpp"
 
 namespace services::notification {
 

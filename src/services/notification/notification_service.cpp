@@ -21,8 +21,8 @@
 #include "services/notification/notification_script.hpp"
 #include "services/notification/payload_bounds.hpp"
 #include "shell/app.hpp"
-#include "shell/invocation.hpp"
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
+#include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 
 namespace services::notification {

@@ -10,9 +10,9 @@
 
 #include "services/notification/action_types.hpp"
 #include "services/notification/listeners.hpp"
-#include "shell/invocation.hpp"
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
 #include "shell/service.hpp"
+#include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 
 namespace services::notification {

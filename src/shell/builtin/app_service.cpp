@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shell/app.hpp"
-#include "shell/invocation.hpp"
+#include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 
 namespace shell::builtin {

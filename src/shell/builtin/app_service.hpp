@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/invocation.hpp"
 #include "shell/service.hpp"
+#include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 
 namespace shell::builtin {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bridge/json_reader.hpp"
-#include "shell/invocation.hpp"
+#include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 
 namespace shell::builtin {

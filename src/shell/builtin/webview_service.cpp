@@ -12,7 +12,7 @@
 #include "bridge/json_reader.hpp"
 #include "shell/builtin/messages.hpp"
 #include "shell/builtin/shell_queries.hpp"
-#include "shell/invocation.hpp"
+#include "shell/session/invocation.hpp"
 
 namespace shell::builtin {
 

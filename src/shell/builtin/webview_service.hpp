@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "shell/builtin/shell_queries.hpp"
-#include "shell/invocation.hpp"
 #include "shell/service.hpp"
+#include "shell/session/invocation.hpp"
 
 namespace shell::builtin {
 

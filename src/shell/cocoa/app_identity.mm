@@ -6,7 +6,7 @@
 #include <objc/runtime.h>
 
 #include "shell/cocoa/ns_text.hpp"
-#include "shell/notification_waits.hpp"
+#include "shell/notification/notification_waits.hpp"
 
 namespace shell::cocoa {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "shell/cocoa/ns_text.hpp"
-#include "shell/menu_key_equivalents.hpp"
-#include "shell/menu_model.hpp"
+#include "shell/menu/menu_key_equivalents.hpp"
+#include "shell/menu/menu_model.hpp"
 
 @implementation VelAboutTarget {
   NSString* _name;

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "shell/document_session.hpp"
+#include "shell/session/document_session.hpp"
 
 API_AVAILABLE(macos(11.0))
 @interface VelBridgeMessageHandler : NSObject <WKScriptMessageHandlerWithReply>

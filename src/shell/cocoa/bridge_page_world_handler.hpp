@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "shell/document_session.hpp"
+#include "shell/session/document_session.hpp"
 
 @interface VelBridgePageWorldHandler : NSObject <WKScriptMessageHandler>
 - (instancetype)initWithSession:(std::shared_ptr<shell::DocumentSession>)session;

@@ -10,10 +10,10 @@
 
 #include "bridge/message_decoder.hpp"
 #include "bridge/page_world_message.hpp"
-#include "shell/answer_once.hpp"
-#include "shell/bridge_transport.hpp"
 #include "shell/cocoa/main_thread.hpp"
 #include "shell/cocoa/ns_text.hpp"
+#include "shell/session/answer_once.hpp"
+#include "shell/session/bridge_transport.hpp"
 
 namespace {
 

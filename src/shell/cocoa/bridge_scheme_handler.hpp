@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "shell/document_session.hpp"
+#include "shell/session/document_session.hpp"
 
 @interface VelBridgeSchemeHandler : NSObject <WKURLSchemeHandler>
 - (instancetype)initWithSession:(std::shared_ptr<shell::DocumentSession>)session;

@@ -10,10 +10,10 @@
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/request_decoder.hpp"
-#include "shell/answer_once.hpp"
-#include "shell/bridge_transport.hpp"
 #include "shell/cocoa/main_thread.hpp"
 #include "shell/cocoa/ns_text.hpp"
+#include "shell/session/answer_once.hpp"
+#include "shell/session/bridge_transport.hpp"
 
 namespace {
 
@@ -142,9 +142,9 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
   // only when it can be within its bound.
   std::optional<std::string> path;
   if (address.absoluteString.length <= address_units) {
-    path = cut_text([NSURLComponents componentsWithURL:address resolvingAgainstBaseURL:NO]
-                        .percentEncodedPath,
-                    bridge::max_path_bytes);
+    path = cut_text(
+        [NSURLComponents componentsWithURL:address resolvingAgainstBaseURL:NO].percentEncodedPath,
+        bridge::max_path_bytes);
   }
   const auto origin = header(request, @"Origin", origin_units);
   const auto key = header(request, shell::cocoa::ns_text(bridge::key_header), key_units);

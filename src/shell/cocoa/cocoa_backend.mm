@@ -15,7 +15,7 @@
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/cocoa/web_view.hpp"
 #include "shell/cocoa/window_queries.hpp"
-#include "shell/document_session.hpp"
+#include "shell/session/document_session.hpp"
 #include "shell/window_registry.hpp"
 
 // The application's run events: ready once, quit when the last window

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "shell/document_session.hpp"
+#include "shell/session/document_session.hpp"
 #include "shell/window_spec.hpp"
 
 @interface VelNavigationDelegate : NSObject <WKNavigationDelegate>

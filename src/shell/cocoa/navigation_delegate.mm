@@ -1,8 +1,8 @@
 #include "shell/cocoa/navigation_delegate.hpp"
 
 #include "shell/cocoa/ns_text.hpp"
-#include "shell/download_rule.hpp"
-#include "shell/navigation_admission.hpp"
+#include "shell/webview/download_rule.hpp"
+#include "shell/webview/navigation_admission.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "shell/cocoa/app_identity.hpp"
 #include "shell/cocoa/main_thread.hpp"
 #include "shell/cocoa/ns_text.hpp"
-#include "shell/notification_buttons.hpp"
-#include "shell/notification_waits.hpp"
+#include "shell/notification/notification_buttons.hpp"
+#include "shell/notification/notification_waits.hpp"
 
 @interface VelNotificationDelegate : NSObject <NSUserNotificationCenterDelegate>
 - (instancetype)initWithState:(std::weak_ptr<shell::cocoa::CocoaNotificationCenter::State>)state;

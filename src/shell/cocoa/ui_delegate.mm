@@ -1,6 +1,6 @@
 #include "shell/cocoa/ui_delegate.hpp"
 
-#include "shell/open_panel_settings.hpp"
+#include "shell/webview/open_panel_settings.hpp"
 
 @implementation VelUIDelegate
 

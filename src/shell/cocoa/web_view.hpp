@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/document_session.hpp"
+#include "shell/session/document_session.hpp"
 #include "shell/window_spec.hpp"
 
 // Files dragged onto the window are the shell's, not the page's: the web

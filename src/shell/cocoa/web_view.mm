@@ -1,14 +1,14 @@
 #include "shell/cocoa/web_view.hpp"
 
 #include "bridge/bridge_script.hpp"
-#include "shell/bridge_transport.hpp"
 #include "shell/cocoa/bridge_message_handler.hpp"
 #include "shell/cocoa/bridge_page_world_handler.hpp"
 #include "shell/cocoa/bridge_scheme_handler.hpp"
 #include "shell/cocoa/navigation_delegate.hpp"
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/cocoa/ui_delegate.hpp"
-#include "shell/document_session.hpp"
+#include "shell/session/bridge_transport.hpp"
+#include "shell/session/document_session.hpp"
 
 namespace {
 

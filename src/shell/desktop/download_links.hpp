@@ -5,7 +5,7 @@
 // application's own, in a script world of its own (download_links.js),
 // sees the click and names the link's address; the link navigation to that
 // address that follows is the download, and is cancelled as every download
-// is (shell/download_rule.hpp).
+// is (shell/webview/download_rule.hpp).
 #pragma once
 
 #include <chrono>

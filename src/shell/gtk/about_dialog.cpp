@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "config/window_icon.hpp"
-#include "shell/menu_model.hpp"
+#include "shell/menu/menu_model.hpp"
 
 namespace shell::gtk {
 

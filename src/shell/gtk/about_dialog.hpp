@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "config/window_icon.hpp"
-#include "shell/menu_model.hpp"
+#include "shell/menu/menu_model.hpp"
 
 namespace shell::gtk {
 

@@ -11,7 +11,7 @@
 #include "shell/gtk/dialogs_before_close.hpp"
 #include "shell/gtk/menubar_focus_fix.hpp"
 #include "shell/gtk/web_view_behaviours.hpp"
-#include "shell/menu_model.hpp"
+#include "shell/menu/menu_model.hpp"
 
 namespace shell::gtk {
 

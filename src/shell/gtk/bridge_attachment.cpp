@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "shell/call_sink.hpp"
-#include "shell/document_session.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/script_message_bridge.hpp"
+#include "shell/session/call_sink.hpp"
+#include "shell/session/document_session.hpp"
 #include "url/url.hpp"
 
 namespace shell::gtk {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/call_sink.hpp"
-#include "shell/document_session.hpp"
+#include "shell/session/call_sink.hpp"
+#include "shell/session/document_session.hpp"
 #include "url/url.hpp"
 
 namespace shell::gtk {

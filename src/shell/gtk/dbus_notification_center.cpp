@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "shell/gtk/dbus_notification_text.hpp"
-#include "shell/notification_center.hpp"
-#include "shell/server_notification_waits.hpp"
+#include "shell/notification/notification_center.hpp"
+#include "shell/notification/server_notification_waits.hpp"
 
 namespace shell::gtk {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
 
 namespace shell::gtk {
 

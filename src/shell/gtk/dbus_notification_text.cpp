@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/server_notification_waits.hpp"
+#include "shell/notification/server_notification_waits.hpp"
 
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
 #include "support/utf8.hpp"
 
 namespace shell::gtk {

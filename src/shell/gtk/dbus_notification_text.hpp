@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
 
 namespace shell::gtk {
 

@@ -33,9 +33,9 @@
 #include "shell/gtk/window_activation.hpp"
 #include "shell/gtk/window_queries.hpp"
 #include "shell/messages.hpp"
-#include "shell/notification_center.hpp"
-#include "shell/renderer_choice.hpp"
+#include "shell/notification/notification_center.hpp"
 #include "shell/shell_error.hpp"
+#include "shell/webview/renderer_choice.hpp"
 #include "shell/window_spec.hpp"
 
 namespace shell::gtk {

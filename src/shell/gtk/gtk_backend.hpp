@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "shell/backend.hpp"
-#include "shell/renderer_choice.hpp"
+#include "shell/webview/renderer_choice.hpp"
 
 namespace shell::gtk {
 

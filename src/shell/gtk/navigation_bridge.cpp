@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "shell/desktop/download_links.hpp"
-#include "shell/download_rule.hpp"
-#include "shell/navigation_admission.hpp"
+#include "shell/webview/download_rule.hpp"
+#include "shell/webview/navigation_admission.hpp"
 #include "shell/window_spec.hpp"
 
 namespace shell::gtk {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/print_gate.hpp"
+#include "shell/webview/print_gate.hpp"
 
 namespace shell::gtk {
 

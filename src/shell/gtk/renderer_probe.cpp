@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/renderer_choice.hpp"
+#include "shell/webview/renderer_choice.hpp"
 #include "support/own_environment.hpp"
 
 extern char** environ;

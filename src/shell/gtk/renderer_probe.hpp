@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/renderer_choice.hpp"
+#include "shell/webview/renderer_choice.hpp"
 
 namespace shell::gtk {
 

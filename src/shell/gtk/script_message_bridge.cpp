@@ -37,11 +37,11 @@
 #include "bridge/bridge_script.hpp"
 #include "bridge/limits.hpp"
 #include "bridge/message_decoder.hpp"
-#include "shell/answer_once.hpp"
-#include "shell/bridge_transport.hpp"
 #include "shell/gtk/bridge_attachment.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/main_loop.hpp"
+#include "shell/session/answer_once.hpp"
+#include "shell/session/bridge_transport.hpp"
 
 namespace shell::gtk {
 

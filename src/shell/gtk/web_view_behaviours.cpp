@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/download_rule.hpp"
-#include "shell/open_panel_settings.hpp"
-#include "shell/user_prompts.hpp"
+#include "shell/webview/download_rule.hpp"
+#include "shell/webview/open_panel_settings.hpp"
+#include "shell/webview/user_prompts.hpp"
 #include "url/url.hpp"
 
 namespace shell::gtk {
@@ -67,7 +67,7 @@ void on_file_chosen(GtkNativeDialog* chooser, int response, gpointer data) {
   }
 }
 
-// The system's file panel as shell/open_panel_settings sets it: files,
+// The system's file panel as shell/webview/open_panel_settings sets it: files,
 // several exactly when the input asks for several, no filter by type
 // whatever the input accepts, modal. WebKitGTK does not pass on a request
 // for folders, so the panel picks files only.
@@ -165,7 +165,7 @@ std::string content_disposition(WebKitURIResponse* response) {
 }
 
 // A response that the web view cannot show, or that asks to be saved, stops
-// the load instead of becoming a download (shell/download_rule); the page
+// the load instead of becoming a download (shell/webview/download_rule); the page
 // that was there stays.
 gboolean on_decide_response(WebKitWebView*, WebKitPolicyDecision* decision,
                             WebKitPolicyDecisionType type, gpointer) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/notification_center.hpp"
+#include "shell/notification/notification_center.hpp"
 
 namespace {
 
