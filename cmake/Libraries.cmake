@@ -14,20 +14,22 @@
 # folder inside another library's folder (shell/gtk inside shell) is left out
 # of the outer library's root, so that the shell core cannot reach a backend.
 #
+# Every library is named vel_ and its folder, with "_" for "/".
+#
 #   library            folder
 set(vel_library_folders
   vel_support        support
-  whatwg_url         url
-  whatwg_urlpattern  urlpattern
-  label_glob         glob
-  semver             semver
+  vel_url            url
+  vel_urlpattern     urlpattern
+  vel_glob           glob
+  vel_semver         semver
   vel_config         config
   vel_bridge         bridge
-  vel_shell_core     shell
+  vel_shell          shell
   vel_shell_gtk      shell/gtk
   vel_shell_cocoa    shell/cocoa
   vel_services       services
-  vel_app_core       lib)
+  vel_app            app)
 
 # The folder of library <name> from the table, or "" when it has none.
 function(vel_library_folder name out)

@@ -21,7 +21,7 @@ set(vel_pch_test_headers ${vel_pch_json_headers} <gtest/gtest.h>)
 
 # The libraries whose headers bring nlohmann-json, GTK and WebKit with them.
 set(vel_pch_json_libraries nlohmann_json::nlohmann_json vel_bridge vel_config vel_services
-  vel_shell_core vel_shell_gtk vel_app_core)
+  vel_shell vel_shell_gtk vel_app)
 set(vel_pch_gtk_libraries PkgConfig::GTK4 vel_shell_gtk)
 
 # GCC 12 loses the system-header status of a precompiled <string>, and then

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/link_routing.hpp"
+#include "app/link_routing.hpp"
 #include "services/opener/outside_address.hpp"
 #include "support/utf8.hpp"
 #include "url/url.hpp"

@@ -23,7 +23,7 @@ LAYERS = [
     ("bridge", ["bridge"]),
     ("shell core", ["shell"]),
     ("services", ["services"]),
-    ("app", ["lib"]),
+    ("app", ["app"]),
 ]
 # A backend sits beside the layer named here: it may include what that layer
 # may, and nothing outside the backend includes it...
@@ -33,7 +33,7 @@ BACKENDS = {
 }
 # ...except the program's entry points, which put the app and a backend
 # together and may include anything.
-ENTRY_POINTS = {"lib/main.cpp"}
+ENTRY_POINTS = {"app/main.cpp"}
 
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".c", ".mm", ".m", ".inc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*(?:include|import)\s*(?:"([^"]+)"|<([^>]+)>)')

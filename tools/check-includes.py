@@ -61,7 +61,7 @@ MISSING = "no header providing"
 SKIPPED_FOLDERS = ("src/shell/cocoa/",)
 # The platform-free core, as tools/clang-tidy-core.sh names it: every source
 # of src/ but the window backends and the program's entry point.
-CORE_SOURCE = re.compile("^" + re.escape(ROOT) + r"/src/(?!shell/(gtk|cocoa)/|lib/main\.cpp$).*\.cpp$")
+CORE_SOURCE = re.compile("^" + re.escape(ROOT) + r"/src/(?!shell/(gtk|cocoa)/|app/main\.cpp$).*\.cpp$")
 # The head line of one clang-tidy diagnostic: place, severity, text and,
 # for a check's finding, the check's name in brackets.
 # A diagnostic of the command line itself has no place.

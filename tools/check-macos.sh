@@ -163,7 +163,7 @@ core_flags=(
 
 core_one() {
   local extra=()
-  [[ "$1" == "$root/src/lib/main.cpp" ]] && extra=(-DVELTRANO_COCOA=1)
+  [[ "$1" == "$root/src/app/main.cpp" ]] && extra=(-DVELTRANO_COCOA=1)
   "$clang" "${core_flags[@]}" "${extra[@]}" -fsyntax-only "$1"
 }
 

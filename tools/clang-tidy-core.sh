@@ -9,5 +9,5 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/ci}"
 mapfile -t core < <(cd "$root" && git ls-files 'src/*.cpp' |
-  grep -Ev '^src/(shell/(gtk|cocoa)/|lib/main\.cpp$)' | sed "s|^|$root/|")
+  grep -Ev '^src/(shell/(gtk|cocoa)/|app/main\.cpp$)' | sed "s|^|$root/|")
 exec /usr/bin/python3 "$root/tools/check-includes.py" --with-core-checks "$build" "${core[@]}"

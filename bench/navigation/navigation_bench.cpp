@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "app/link_routing.hpp"
+#include "app/navigation_policy.hpp"
 #include "config/configuration.hpp"
-#include "lib/link_routing.hpp"
-#include "lib/navigation_policy.hpp"
 #include "url/url.hpp"
 
 namespace {

@@ -10,7 +10,7 @@ import pytest
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check-include-layers.py"
 HEADERS = ["support/expected.hpp", "url/url.hpp", "config/app.hpp", "bridge/call.hpp",
            "shell/app.hpp", "shell/builtin/service.hpp", "shell/gtk/backend.hpp",
-           "shell/cocoa/backend.hpp", "services/opener.hpp", "lib/startup.hpp"]
+           "shell/cocoa/backend.hpp", "services/opener.hpp", "app/startup.hpp"]
 
 CASES = [
     # including file,          include spelt,                fails
@@ -18,7 +18,7 @@ CASES = [
     ("bridge/call.cpp",        "bridge/call.hpp",            False),
     ("shell/app.cpp",          "shell/builtin/service.hpp",  False),
     ("shell/gtk/window.cpp",   "shell/app.hpp",              False),
-    ("lib/main.cpp",           "shell/gtk/backend.hpp",      False),
+    ("app/main.cpp",           "shell/gtk/backend.hpp",      False),
     ("config/app.cpp",         "config/build_settings.hpp",  False),  # generated, not in the tree
     ("config/app.cpp",         "vector",                     False),
     ("url/url.cpp",            "config/app.hpp",             True),
@@ -28,7 +28,7 @@ CASES = [
     ("services/opener.cpp",    "shell/cocoa/backend.hpp",    True),
     ("shell/gtk/window.cpp",   "shell/cocoa/backend.hpp",    True),
     ("shell/gtk/window.cpp",   "services/opener.hpp",        True),
-    ("lib/startup.cpp",        "shell/gtk/backend.hpp",      True),
+    ("app/startup.cpp",        "shell/gtk/backend.hpp",      True),
     ("bridge/call.cpp",        "nowhere/thing.hpp",          True),
     ("tools/thing.cpp",        "url/url.hpp",                True),   # a folder with no layer
 ]

@@ -1,4 +1,4 @@
-#include "lib/startup.hpp"
+#include "app/startup.hpp"
 
 #include <pthread.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "app/main_window.hpp"
+#include "app/messages.hpp"
 #include "bridge/bridge_key.hpp"
 #include "config/configuration.hpp"
-#include "lib/main_window.hpp"
-#include "lib/messages.hpp"
 #include "services/notification/notification_service.hpp"
 #include "services/opener/opener_service.hpp"
 #include "shell/app.hpp"

@@ -1,7 +1,7 @@
 // The set-up hook against the assembled application: the window it asks
 // for, and the road out of it, come from the configuration the application
 // was built with, not from the settings compiled into this test.
-#include "lib/main_window.hpp"
+#include "app/main_window.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/messages.hpp"
+#include "app/startup.hpp"
 #include "bridge/bridge_script.hpp"
 #include "config/configuration.hpp"
-#include "lib/messages.hpp"
-#include "lib/startup.hpp"
 #include "shell/app.hpp"
 #include "shell/backend.hpp"
 

@@ -1,14 +1,14 @@
-#include "lib/main_window.hpp"
+#include "app/main_window.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "app/messages.hpp"
+#include "app/navigation_policy.hpp"
+#include "app/page_scripts.hpp"
 #include "config/configuration.hpp"
-#include "lib/messages.hpp"
-#include "lib/navigation_policy.hpp"
-#include "lib/page_scripts.hpp"
 #include "services/opener/opener_service.hpp"
 #include "shell/app.hpp"
 #include "shell/shell_error.hpp"

@@ -1,6 +1,6 @@
 // The program takes no arguments and reads no configuration of its own:
 // every setting is compiled in.
-#include "lib/startup.hpp"
+#include "app/startup.hpp"
 
 #include "shell/webview/renderer_choice.hpp"
 #if defined(VELTRANO_COCOA)

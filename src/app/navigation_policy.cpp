@@ -1,4 +1,4 @@
-#include "lib/navigation_policy.hpp"
+#include "app/navigation_policy.hpp"
 
 #include <functional>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/link_routing.hpp"
+#include "app/link_routing.hpp"
 #include "url/url.hpp"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "lib/navigation_policy.hpp"
+#include "app/navigation_policy.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lib/link_routing.hpp"
+#include "app/link_routing.hpp"
 
 #include <gtest/gtest.h>
 
