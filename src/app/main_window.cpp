@@ -17,7 +17,8 @@
 
 namespace app {
 
-shell::Result<void> setup_main_window(shell::App& app) {
+shell::Result<void> setup_main_window(shell::App& app,
+                                      const services::opener::OpenerService& opener) {
   shell::AppHandle handle = app.handle();
   const config::Configuration& configuration = app.configuration();
 
@@ -29,12 +30,10 @@ shell::Result<void> setup_main_window(shell::App& app) {
   }
 
   auto policy = std::make_shared<NavigationPolicy>(
-      configuration.desktop.navigation, [handle](std::string target) {
-        if (auto* opener =
-                dynamic_cast<services::opener::OpenerService*>(handle.service("opener"))) {
-          opener->open_outside(std::move(target));
-        }
-      });
+      // The handle keeps the application, and with it the opener, alive as
+      // long as the policy.
+      configuration.desktop.navigation,
+      [handle, &opener](std::string target) { opener.open_outside(target); });
 
   shell::WindowSpec spec{
       .label = std::string(main_window_label),

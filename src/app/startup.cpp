@@ -39,9 +39,11 @@ void* build_config(void* data) {
 }  // namespace
 
 void assemble(shell::AppBuilder& builder) {
-  builder.register_service(std::make_unique<services::opener::OpenerService>());
+  auto opener = std::make_unique<services::opener::OpenerService>();
+  const services::opener::OpenerService& outside = *opener;
+  builder.register_service(std::move(opener));
   builder.register_service(std::make_unique<services::notification::NotificationService>());
-  builder.set_setup_hook(&setup_main_window);
+  builder.set_setup_hook([&outside](shell::App& app) { return setup_main_window(app, outside); });
 }
 
 config::Configuration build_configuration_on_worker() {

@@ -46,7 +46,7 @@ struct AppState final : ServiceContext {
   // The built-in services first, then the application's; fixed after build,
   // so lookups need no lock.
   std::vector<std::unique_ptr<Service>> services;
-  SetupHook setup_hook = nullptr;
+  SetupHook setup_hook;
   std::string bridge_script;
   std::optional<bridge::Gate> gate;
   // Declared last: destroyed first, so no command runs on a half-gone state.
@@ -145,7 +145,7 @@ Result<void> App::create_window(const WindowSpec& spec) {
 void App::run() {
   auto state = state_;
   int code = state->backend->run([state] {
-    if (state->setup_hook == nullptr) {
+    if (!state->setup_hook) {
       return;
     }
     App app(state);
@@ -174,7 +174,7 @@ AppBuilder& AppBuilder::register_service(std::unique_ptr<Service> service) {
 }
 
 AppBuilder& AppBuilder::set_setup_hook(SetupHook hook) {
-  setup_hook_ = hook;
+  setup_hook_ = std::move(hook);
   return *this;
 }
 

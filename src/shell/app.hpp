@@ -2,6 +2,7 @@
 // platform backend. Built by AppBuilder, run once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,17 +25,9 @@ namespace shell {
 class App;
 class AppHandle;
 
-// Called once on the main thread when the event loop is ready.
-using SetupHook = Result<void> (*)(App& app);
-
-// What a service's set-up step may use.
-class ServiceContext {
- public:
-  virtual ~ServiceContext() = default;
-  virtual const config::Configuration& configuration() const = 0;
-  virtual ChildReaper& child_reaper() = 0;
-  virtual NotificationCenter& notification_center() = 0;
-};
+// Called once on the main thread when the event loop is ready; it may hold
+// what the application was assembled with (a service it registered).
+using SetupHook = std::function<Result<void>(App& app)>;
 
 // State shared by the application and every handle to it.
 struct AppState;
@@ -96,7 +89,7 @@ class AppBuilder {
  private:
   bridge::BridgeKey key_;
   std::vector<std::unique_ptr<Service>> services_;
-  SetupHook setup_hook_ = nullptr;
+  SetupHook setup_hook_;
 };
 
 }  // namespace shell

@@ -6,12 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "config/configuration.hpp"
+#include "shell/child_reaper.hpp"
+#include "shell/notification/notification_center.hpp"
 #include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 
 namespace shell {
 
-class ServiceContext;
+// What a service's set-up step may use; the application provides it.
+class ServiceContext {
+ public:
+  virtual ~ServiceContext() = default;
+  virtual const config::Configuration& configuration() const = 0;
+  virtual ChildReaper& child_reaper() = 0;
+  virtual NotificationCenter& notification_center() = 0;
+};
 
 class Service {
  public:

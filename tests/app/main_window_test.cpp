@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "app/messages.hpp"
-#include "app/startup.hpp"
 #include "bridge/bridge_script.hpp"
 #include "config/configuration.hpp"
+#include "services/opener/opener_service.hpp"
 #include "shell/app.hpp"
 #include "shell/backend.hpp"
 
@@ -114,8 +114,12 @@ class MainWindowTest : public testing::Test {
   }
 
   shell::App build(config::Configuration configuration) {
+    // The opener is registered as start-up registers it, and handed to the
+    // hook as start-up hands it.
     shell::AppBuilder builder(bridge::BridgeKey::from_text("0123456789abcdefghij"));
-    app::assemble(builder);
+    auto opener = std::make_unique<services::opener::OpenerService>();
+    opener_service_ = opener.get();
+    builder.register_service(std::move(opener));
     auto app = builder.build(std::move(configuration),
                              std::make_unique<WindowRecorder>(&window_, &reaper_));
     if (!app) throw std::runtime_error(app.error().description);
@@ -137,6 +141,7 @@ class MainWindowTest : public testing::Test {
   fs::path log_;
   ThreadReaper reaper_;
   std::optional<shell::WindowSpec> window_;
+  const services::opener::OpenerService* opener_service_ = nullptr;
 };
 
 TEST_F(MainWindowTest, LoadsAndKeepsTheAddressOfItsConfiguration) {
@@ -154,7 +159,7 @@ TEST_F(MainWindowTest, LoadsAndKeepsTheAddressOfItsConfiguration) {
     SCOPED_TRACE(c.app_url);
     window_.reset();
     shell::App app = build(configuration(c.app_url));
-    ASSERT_TRUE(app::setup_main_window(app).has_value());
+    ASSERT_TRUE(app::setup_main_window(app, *opener_service_).has_value());
     ASSERT_TRUE(window_.has_value());
     EXPECT_EQ(window_->label, "main");
     EXPECT_EQ(window_->address.href(), c.loaded);
@@ -169,7 +174,7 @@ TEST_F(MainWindowTest, LoadsAndKeepsTheAddressOfItsConfiguration) {
 // leaves through the opener program that configuration names.
 TEST_F(MainWindowTest, RefusedAddressesLeaveThroughTheConfiguredOpener) {
   shell::App app = build(configuration("https://chat.example.org/"));
-  ASSERT_TRUE(app::setup_main_window(app).has_value());
+  ASSERT_TRUE(app::setup_main_window(app, *opener_service_).has_value());
   ASSERT_TRUE(window_.has_value());
   EXPECT_FALSE(window_->navigation_handler(parse("https://app.veltrano.ai/")));
   EXPECT_EQ(opened(), (std::vector<std::string>{"--", "https://app.veltrano.ai/"}));
@@ -181,7 +186,7 @@ TEST_F(MainWindowTest, ARecordWithoutAnAddressFailsTheHookAndMakesNoWindow) {
   config::Configuration without = configuration("https://chat.example.org/");
   without.settings.front_end_address.reset();
   shell::App app = build(std::move(without));
-  auto result = app::setup_main_window(app);
+  auto result = app::setup_main_window(app, *opener_service_);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().description, app::messages::no_app_address);
   EXPECT_FALSE(window_.has_value());

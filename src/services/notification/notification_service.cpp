@@ -20,8 +20,8 @@
 #include "services/notification/notification_options.hpp"
 #include "services/notification/notification_script.hpp"
 #include "services/notification/payload_bounds.hpp"
-#include "shell/app.hpp"
 #include "shell/notification/notification_center.hpp"
+#include "shell/service.hpp"
 #include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 

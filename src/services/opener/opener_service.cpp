@@ -8,7 +8,7 @@
 #include "services/opener/open_limits.hpp"
 #include "services/opener/token_bucket.hpp"
 #include "services/page_scripts.hpp"
-#include "shell/app.hpp"
+#include "shell/service.hpp"
 #include "support/expected.hpp"
 
 namespace services::opener {

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "shell/app.hpp"
+#include "config/configuration.hpp"
+#include "shell/service.hpp"
 #include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
 

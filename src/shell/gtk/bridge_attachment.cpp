@@ -6,6 +6,7 @@
 
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/script_message_bridge.hpp"
+#include "shell/gtk/view_session.hpp"
 #include "shell/session/call_sink.hpp"
 #include "shell/session/document_session.hpp"
 #include "url/url.hpp"
@@ -13,14 +14,6 @@
 namespace shell::gtk {
 
 namespace {
-
-constexpr char session_key[] = "veltrano-bridge-session";
-
-void forget_view(gpointer data) {
-  auto* session = static_cast<std::shared_ptr<DocumentSession>*>(data);
-  (*session)->closed();
-  delete session;
-}
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer /*data*/) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
@@ -31,12 +24,6 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer /*data
 }
 
 }  // namespace
-
-std::shared_ptr<DocumentSession> session_of(WebKitWebView* view) {
-  auto* session = static_cast<std::shared_ptr<DocumentSession>*>(
-      g_object_get_data(G_OBJECT(view), session_key));
-  return session != nullptr ? *session : nullptr;
-}
 
 void attach_bridge(WebKitWebView* view, std::string window_label, CallSink sink, CallJudge judge,
                    std::optional<url::Url> front_end) {
@@ -55,8 +42,7 @@ void attach_bridge(WebKitWebView* view, std::string window_label, CallSink sink,
                                                 nullptr, nullptr, nullptr, nullptr);
           },
   });
-  g_object_set_data_full(G_OBJECT(view), session_key,
-                         new std::shared_ptr<DocumentSession>(std::move(session)), &forget_view);
+  keep_session(view, std::move(session));
   g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
   // The only transport here (see GtkBackend::bridge_transport): the bridge's
   // scheme is never registered, so WebKit answers a page's request on it

@@ -37,9 +37,9 @@
 #include "bridge/bridge_script.hpp"
 #include "bridge/limits.hpp"
 #include "bridge/message_decoder.hpp"
-#include "shell/gtk/bridge_attachment.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/main_loop.hpp"
+#include "shell/gtk/view_session.hpp"
 #include "shell/session/answer_once.hpp"
 #include "shell/session/bridge_transport.hpp"
 
