@@ -1,6 +1,7 @@
 // The platform half of the window shell: display, event loop, native windows
-// with web views. One implementation per platform (gtk/, later cocoa/); the
-// rest of the shell and the whole application talk to this interface only.
+// with web views. One implementation per platform (gtk/ on Linux, cocoa/ on
+// macOS); the rest of the shell and the whole application talk to this
+// interface only.
 #pragma once
 
 #include <functional>

@@ -28,7 +28,7 @@ using support::ascii::is_digit;
 using support::ascii::is_hex_digit;
 unsigned hex_value(char c) { return static_cast<unsigned>(support::ascii::hex_value(c)); }
 
-// Forbidden host code points (3.4): these delimit or break URL syntax.
+// https://url.spec.whatwg.org/#forbidden-host-code-point: these delimit or break URL syntax.
 bool is_forbidden_host_code_point(unsigned char c) {
   switch (c) {
     case 0x00:
@@ -74,7 +74,7 @@ std::vector<std::string_view> split_on_dots(std::string_view s) {
   }
 }
 
-// The IPv4 number parser (3.5). Values beyond 2^32 only need to be known as
+// https://url.spec.whatwg.org/#ipv4-number-parser: values beyond 2^32 only need to be known as
 // "too big", so they saturate instead of overflowing.
 std::optional<uint64_t> parse_ipv4_number(std::string_view input) {
   if (input.empty()) return std::nullopt;
@@ -106,8 +106,8 @@ std::optional<uint64_t> parse_ipv4_number(std::string_view input) {
   return value;
 }
 
-// The opaque-host parser (3.5): no mapping, only escaping of controls and
-// non-ASCII, after refusing the code points that would end a host.
+// https://url.spec.whatwg.org/#concept-opaque-host-parser: no mapping, only escaping of controls
+// and non-ASCII, after refusing the code points that would end a host.
 Result<Host> parse_opaque_host(std::string_view input) {
   for (char c : input) {
     if (is_forbidden_host_code_point(static_cast<unsigned char>(c)))

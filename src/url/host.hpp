@@ -30,10 +30,10 @@ struct Host {
 // mapped through IDNA or read as IPv4.
 Result<Host> parse_host(std::string_view input, bool is_opaque);
 
-// IPv4 (3.5): one to four dot-separated numbers in decimal, octal ("0" prefix)
-// or hex ("0x" prefix); the last one fills the remaining bytes.
+// https://url.spec.whatwg.org/#concept-ipv4-parser: one to four dot-separated numbers in decimal,
+// octal ("0" prefix) or hex ("0x" prefix); the last one fills the remaining bytes.
 Result<uint32_t> parse_ipv4(std::string_view input);
-// IPv6 (3.5): the text between the brackets, without them.
+// https://url.spec.whatwg.org/#concept-ipv6-parser: the text between the brackets, without them.
 Result<std::array<uint16_t, 8>> parse_ipv6(std::string_view input);
 // Whether a domain's last label reads as a number, which makes the host
 // parser treat the whole domain as IPv4 (and so reject "1.2.3.4.5").

@@ -1,4 +1,5 @@
-// Percent-encoding and -decoding of the URL Standard (section 1.3). Each
+// Percent-encoding and -decoding of the URL Standard
+// (https://url.spec.whatwg.org/#percent-encoded-bytes). Each
 // component of a URL escapes its own set of code points; the sets nest, each
 // one a superset of the one before it in this enum (except the special-query
 // set, which only adds the apostrophe to the query set).

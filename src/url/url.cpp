@@ -24,7 +24,8 @@ struct SpecialScheme {
   std::optional<uint16_t> port;
 };
 
-// 4.1: the schemes with special parsing, and their default ports.
+// https://url.spec.whatwg.org/#special-scheme: the schemes with special parsing, and their
+// default ports.
 constexpr std::array<SpecialScheme, 6> kSpecialSchemes{{
     {"ftp", 21},
     {"file", std::nullopt},
@@ -34,7 +35,7 @@ constexpr std::array<SpecialScheme, 6> kSpecialSchemes{{
     {"wss", 443},
 }};
 
-// 4.1 "cannot have a username/password/port".
+// https://url.spec.whatwg.org/#cannot-have-a-username-password-port
 bool cannot_have_credentials_or_port(const Url::Record& r) {
   return !r.host || r.host->kind == HostKind::empty || r.scheme == "file";
 }
@@ -111,7 +112,7 @@ const std::optional<std::string>& Url::query() const { return record.query; }
 const std::optional<std::string>& Url::fragment() const { return record.fragment; }
 bool Url::is_special() const { return is_special_scheme(record.scheme); }
 
-// 4.5 URL serializer.
+// https://url.spec.whatwg.org/#concept-url-serializer
 std::string Url::href(bool exclude_fragment) const {
   const Record& r = record;
   std::string out = r.scheme;
@@ -135,9 +136,10 @@ std::string Url::href(bool exclude_fragment) const {
   return out;
 }
 
-// 4.7 origin: blob: URLs take the origin of the URL they wrap when that is an
-// http(s) URL; the network schemes give a tuple; everything else (file
-// included, which the standard leaves to us) is opaque.
+// https://url.spec.whatwg.org/#concept-url-origin
+// blob: URLs take the origin of the URL they wrap when that is an http(s) URL;
+// the network schemes give a tuple; everything else (file included, which the
+// standard leaves to us) is opaque.
 Origin Url::origin() const {
   const std::string& s = record.scheme;
   if (s == "blob") {
@@ -156,7 +158,7 @@ Origin Url::origin() const {
   return Origin{};
 }
 
-// ---- The URL API's getters (6.1).
+// ---- The URL API's getters (https://url.spec.whatwg.org/#url-class).
 
 std::string Url::protocol() const { return record.scheme + ":"; }
 
@@ -189,10 +191,10 @@ std::string Url::hash() const {
   return "#" + *record.fragment;
 }
 
-// ---- The URL API's setters (6.1). They return false where the API would
-// drop the value: a parse failure or a value this URL cannot take. Some
-// failures still leave earlier parts applied ("host:bad-port" sets the
-// host), exactly as in a browser.
+// ---- The URL API's setters (https://url.spec.whatwg.org/#url-class).
+// They return false where the API would drop the value: a parse failure or a value this URL cannot
+// take. Some failures still leave earlier parts applied ("host:bad-port" sets the host), exactly as
+// in a browser.
 
 bool Url::set_href(std::string_view value) {
   Result<Url> parsed = parse(value);

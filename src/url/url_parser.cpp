@@ -25,19 +25,21 @@ using support::ascii::equals_ignoring_case;
 using support::ascii::is_alpha;
 using support::ascii::is_digit;
 
-// 4.2: "." and its escaped spelling mean "this segment".
+// https://url.spec.whatwg.org/#single-dot-path-segment: "." and its escaped spelling mean
+// "this segment".
 bool is_single_dot_segment(std::string_view s) {
   return s == "." || equals_ignoring_case(s, "%2e");
 }
 
-// 4.2: ".." in any mix of literal and escaped dots means "go up".
+// https://url.spec.whatwg.org/#double-dot-path-segment: ".." in any mix of literal and escaped
+// dots means "go up".
 bool is_double_dot_segment(std::string_view s) {
   return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
          equals_ignoring_case(s, "%2e%2e");
 }
 
-// 4.2: "C:" or "C|"; file URLs keep these as the first path segment so that
-// ".." cannot climb above a drive.
+// https://url.spec.whatwg.org/#windows-drive-letter: "C:" or "C|"; file URLs keep these as
+// the first path segment so that ".." cannot climb above a drive.
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
@@ -55,8 +57,9 @@ bool includes_credentials(const Url::Record& url) {
   return !url.username.empty() || !url.password.empty();
 }
 
-// 4.1 "shorten a path": like removing the last segment, except that a lone
-// drive letter of a file URL stays.
+// https://url.spec.whatwg.org/#shorten-a-urls-path
+// Like removing the last segment, except that a lone drive letter of a file URL
+// stays.
 void shorten_path(Url::Record& url) {
   if (url.scheme == "file" && url.path.size() == 1 &&
       is_normalized_windows_drive_letter(url.path[0])) {
@@ -218,8 +221,9 @@ std::optional<OverrideOutcome> Parser::step(int c) {
   return failure(messages::invalid_scheme);
 }
 
-// 4.4 scheme start state: a scheme begins with a letter; anything else means
-// the input is relative to the base.
+// https://url.spec.whatwg.org/#scheme-start-state
+// A scheme begins with a letter; anything else means the input is relative to
+// the base.
 std::optional<OverrideOutcome> Parser::scheme_start(int c) {
   if (is_alpha(c)) {
     buffer_ += static_cast<char>(support::ascii::to_lower(c));
@@ -233,7 +237,7 @@ std::optional<OverrideOutcome> Parser::scheme_start(int c) {
   return std::nullopt;
 }
 
-// 4.4 scheme state.
+// https://url.spec.whatwg.org/#scheme-state
 std::optional<OverrideOutcome> Parser::scheme(int c) {
   if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
     buffer_ += static_cast<char>(support::ascii::to_lower(c));
@@ -284,7 +288,8 @@ std::optional<OverrideOutcome> Parser::scheme(int c) {
   return failure(messages::invalid_scheme);
 }
 
-// 4.4 no scheme state: only a base URL can supply the scheme.
+// https://url.spec.whatwg.org/#no-scheme-state
+// Only a base URL can supply the scheme.
 std::optional<OverrideOutcome> Parser::no_scheme(int c) {
   if (base_ == nullptr || (base_->opaque_path && c != '#')) {
     return failure(messages::missing_scheme);
@@ -306,8 +311,8 @@ std::optional<OverrideOutcome> Parser::no_scheme(int c) {
   return std::nullopt;
 }
 
-// 4.4 special relative or authority state: "http:/x" against an http base is
-// relative, "http://x" is not.
+// https://url.spec.whatwg.org/#special-relative-or-authority-state
+// "http:/x" against an http base is relative, "http://x" is not.
 std::optional<OverrideOutcome> Parser::special_relative_or_authority(int c) {
   if (c == '/' && remaining().starts_with('/')) {
     state_ = State::special_authority_ignore_slashes;
@@ -319,7 +324,7 @@ std::optional<OverrideOutcome> Parser::special_relative_or_authority(int c) {
   return std::nullopt;
 }
 
-// 4.4 path or authority state.
+// https://url.spec.whatwg.org/#path-or-authority-state
 std::optional<OverrideOutcome> Parser::path_or_authority(int c) {
   if (c == '/') {
     state_ = State::authority;
@@ -330,7 +335,8 @@ std::optional<OverrideOutcome> Parser::path_or_authority(int c) {
   return std::nullopt;
 }
 
-// 4.4 relative state: inherit from the base as much as the input leaves out.
+// https://url.spec.whatwg.org/#relative-state
+// Inherit from the base as much as the input leaves out.
 std::optional<OverrideOutcome> Parser::relative(int c) {
   set_scheme(base_->scheme);
   if (c == '/' || (special() && c == '\\')) {
@@ -359,7 +365,7 @@ std::optional<OverrideOutcome> Parser::relative(int c) {
   return std::nullopt;
 }
 
-// 4.4 relative slash state.
+// https://url.spec.whatwg.org/#relative-slash-state
 std::optional<OverrideOutcome> Parser::relative_slash(int c) {
   if (special() && (c == '/' || c == '\\')) {
     state_ = State::special_authority_ignore_slashes;
@@ -376,7 +382,8 @@ std::optional<OverrideOutcome> Parser::relative_slash(int c) {
   return std::nullopt;
 }
 
-// 4.4 special authority slashes state: special URLs tolerate missing slashes.
+// https://url.spec.whatwg.org/#special-authority-slashes-state
+// Special URLs tolerate missing slashes.
 std::optional<OverrideOutcome> Parser::special_authority_slashes(int c) {
   if (c == '/' && remaining().starts_with('/')) {
     ++pointer_;
@@ -387,7 +394,8 @@ std::optional<OverrideOutcome> Parser::special_authority_slashes(int c) {
   return std::nullopt;
 }
 
-// 4.4 special authority ignore slashes state: and surplus ones.
+// https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
+// And special URLs tolerate surplus slashes.
 std::optional<OverrideOutcome> Parser::special_authority_ignore_slashes(int c) {
   if (c != '/' && c != '\\') {
     state_ = State::authority;
@@ -396,8 +404,9 @@ std::optional<OverrideOutcome> Parser::special_authority_ignore_slashes(int c) {
   return std::nullopt;
 }
 
-// 4.4 authority state: collects "user:pass@" up to the last "@" before the
-// host; earlier "@"s belong to the credentials.
+// https://url.spec.whatwg.org/#authority-state
+// Collects "user:pass@" up to the last "@" before the host; earlier "@"s belong
+// to the credentials.
 std::optional<OverrideOutcome> Parser::authority(int c) {
   if (c == '@') {
     if (at_sign_seen_) buffer_.insert(0, "%40");
@@ -422,8 +431,9 @@ std::optional<OverrideOutcome> Parser::authority(int c) {
   return std::nullopt;
 }
 
-// 4.4 host state and hostname state (one routine: they differ only in what a
-// state override allows).
+// https://url.spec.whatwg.org/#host-state
+// https://url.spec.whatwg.org/#hostname-state
+// One routine for both: they differ only in what a state override allows.
 std::optional<OverrideOutcome> Parser::host(int c) {
   if (override_ && url_.scheme == "file") {
     --pointer_;
@@ -456,8 +466,9 @@ std::optional<OverrideOutcome> Parser::host(int c) {
   return std::nullopt;
 }
 
-// 4.4 port state. With a state override, trailing junk after the digits is
-// ignored ("8080stuff" sets 8080), as the URL API does.
+// https://url.spec.whatwg.org/#port-state
+// With a state override, trailing junk after the digits is ignored ("8080stuff"
+// sets 8080), as the URL API does.
 std::optional<OverrideOutcome> Parser::port(int c) {
   if (is_digit(c)) {
     buffer_ += static_cast<char>(c);
@@ -487,7 +498,7 @@ std::optional<OverrideOutcome> Parser::port(int c) {
   return failure(messages::invalid_port);
 }
 
-// 4.4 file state.
+// https://url.spec.whatwg.org/#file-state
 std::optional<OverrideOutcome> Parser::file(int c) {
   set_scheme("file");
   url_.host = Host{};
@@ -520,7 +531,7 @@ std::optional<OverrideOutcome> Parser::file(int c) {
   return std::nullopt;
 }
 
-// 4.4 file slash state.
+// https://url.spec.whatwg.org/#file-slash-state
 std::optional<OverrideOutcome> Parser::file_slash(int c) {
   if (c == '/' || c == '\\') {
     state_ = State::file_host;
@@ -539,8 +550,9 @@ std::optional<OverrideOutcome> Parser::file_slash(int c) {
   return std::nullopt;
 }
 
-// 4.4 file host state. "file://C:/x" names a drive, not a host: the buffer
-// then flows on into the path state.
+// https://url.spec.whatwg.org/#file-host-state
+// "file://C:/x" names a drive, not a host: the buffer then flows on into the
+// path state.
 std::optional<OverrideOutcome> Parser::file_host(int c) {
   if (c != kEof && c != '/' && c != '\\' && c != '?' && c != '#') {
     buffer_ += static_cast<char>(c);
@@ -565,7 +577,7 @@ std::optional<OverrideOutcome> Parser::file_host(int c) {
   return std::nullopt;
 }
 
-// 4.4 path start state.
+// https://url.spec.whatwg.org/#path-start-state
 std::optional<OverrideOutcome> Parser::path_start(int c) {
   if (special()) {
     state_ = State::path;
@@ -585,7 +597,8 @@ std::optional<OverrideOutcome> Parser::path_start(int c) {
   return std::nullopt;
 }
 
-// 4.4 path state: one segment at a time, resolving "." and "..".
+// https://url.spec.whatwg.org/#path-state
+// One segment at a time, resolving "." and "..".
 std::optional<OverrideOutcome> Parser::path(int c) {
   const bool slash = c == '/' || (special() && c == '\\');
   if (c == kEof || slash || (!override_ && (c == '?' || c == '#'))) {
@@ -615,9 +628,9 @@ std::optional<OverrideOutcome> Parser::path(int c) {
   return std::nullopt;
 }
 
-// 4.4 opaque path state. A space right before "?" or "#" is escaped so that
-// dropping the query or fragment later cannot leave a trailing space, which
-// a reparse would strip.
+// https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
+// A space right before "?" or "#" is escaped so that dropping the query or
+// fragment later cannot leave a trailing space, which a reparse would strip.
 std::optional<OverrideOutcome> Parser::opaque_path(int c) {
   if (url_.path.empty()) url_.path.emplace_back();
   if (c == '?') {
@@ -636,7 +649,8 @@ std::optional<OverrideOutcome> Parser::opaque_path(int c) {
   return std::nullopt;
 }
 
-// 4.4 query state (UTF-8 only: this library has no legacy encodings).
+// https://url.spec.whatwg.org/#query-state
+// (UTF-8 only: this library has no legacy encodings).
 std::optional<OverrideOutcome> Parser::query(int c) {
   if ((!override_ && c == '#') || c == kEof) {
     if (!url_.query) url_.query = std::string();
@@ -653,7 +667,7 @@ std::optional<OverrideOutcome> Parser::query(int c) {
   return std::nullopt;
 }
 
-// 4.4 fragment state.
+// https://url.spec.whatwg.org/#fragment-state
 std::optional<OverrideOutcome> Parser::fragment(int c) {
   if (c != kEof) {
     if (!url_.fragment) url_.fragment = std::string();

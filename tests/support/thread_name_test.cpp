@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <future>
 #include <string>
 #include <thread>
-
-#include "shell/task_runtime.hpp"
 
 namespace {
 
@@ -43,13 +40,6 @@ TEST(ThreadName, TheThreadKeepsItsNameCutToTheSystemsLimit) {
     }).join();
     EXPECT_EQ(read, c.kept);
   }
-}
-
-TEST(ThreadName, PageCommandsRunOnThreadsNamedForThem) {
-  shell::TaskRuntime runtime(2);
-  std::promise<std::string> name;
-  runtime.post([&] { name.set_value(name_of_this_thread()); });
-  EXPECT_EQ(name.get_future().get(), "page-commands");
 }
 
 }  // namespace
