@@ -9,7 +9,7 @@
 #include "url/url.hpp"
 #include "url/url_parser.hpp"
 #include "urlpattern/messages.hpp"
-#include "urlpattern/url_pattern.hpp"
+#include "urlpattern/pattern_error.hpp"
 
 namespace urlpattern {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "urlpattern/url_pattern.hpp"
+#include "urlpattern/pattern_error.hpp"
 
 namespace urlpattern {
 

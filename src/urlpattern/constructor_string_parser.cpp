@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "support/expected.hpp"
+#include "urlpattern/init.hpp"
+#include "urlpattern/pattern_error.hpp"
 #include "urlpattern/tokenizer.hpp"
-#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

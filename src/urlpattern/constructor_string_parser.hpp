@@ -6,7 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "urlpattern/url_pattern.hpp"
+#include "urlpattern/init.hpp"
+#include "urlpattern/pattern_error.hpp"
 
 namespace urlpattern {
 

@@ -8,9 +8,10 @@
 #include "support/expected.hpp"
 #include "url/url.hpp"
 #include "urlpattern/canonicalize.hpp"
+#include "urlpattern/init.hpp"
 #include "urlpattern/messages.hpp"
+#include "urlpattern/pattern_error.hpp"
 #include "urlpattern/pattern_parser.hpp"
-#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

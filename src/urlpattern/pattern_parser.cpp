@@ -12,8 +12,8 @@
 #include "support/expected.hpp"
 #include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
+#include "urlpattern/pattern_error.hpp"
 #include "urlpattern/tokenizer.hpp"
-#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "urlpattern/url_pattern.hpp"
+#include "urlpattern/pattern_error.hpp"
 
 namespace urlpattern {
 

@@ -17,8 +17,8 @@
 
 #include "support/expected.hpp"
 #include "urlpattern/messages.hpp"
+#include "urlpattern/pattern_error.hpp"
 #include "urlpattern/regex_translator.hpp"
-#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern {
 namespace {

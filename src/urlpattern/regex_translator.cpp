@@ -12,12 +12,12 @@
 #include "support/ascii.hpp"
 #include "support/expected.hpp"
 #include "support/utf8.hpp"
+#include "urlpattern/pattern_error.hpp"
 #include "urlpattern/regex_class_sets.hpp"
 #include "urlpattern/regex_escapes.hpp"
 #include "urlpattern/regex_group_scan.hpp"
 #include "urlpattern/regex_icu_syntax.hpp"
 #include "urlpattern/regex_input.hpp"
-#include "urlpattern/url_pattern.hpp"
 
 namespace urlpattern::ecma_regex {
 namespace {

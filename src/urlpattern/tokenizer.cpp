@@ -14,7 +14,7 @@
 #include "support/expected.hpp"
 #include "support/utf8.hpp"
 #include "urlpattern/messages.hpp"
-#include "urlpattern/url_pattern.hpp"
+#include "urlpattern/pattern_error.hpp"
 
 namespace urlpattern {
 namespace {

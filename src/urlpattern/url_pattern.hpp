@@ -13,22 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "support/expected.hpp"
+// The vocabulary the parts of the pattern engine share, and part of this
+// contract.
+#include "urlpattern/init.hpp"           // IWYU pragma: export
+#include "urlpattern/pattern_error.hpp"  // IWYU pragma: export
 
 namespace urlpattern {
-
-struct PatternError {
-  std::string reason;  // e.g. "invalid pattern: unbalanced group"
-};
-
-template <class T>
-using Result = support::expected<T, PatternError>;
-
-// URLPatternInit: every member is optional.
-struct Init {
-  std::optional<std::string> protocol, username, password, hostname, port, pathname, search, hash,
-      base_url;
-};
 
 struct Options {
   bool ignore_case = false;
