@@ -25,7 +25,7 @@ VELTRANO_BIN="$PWD/build/asan-app/veltrano-ai" \
 VELTRANO_REFERENCE_BIN="$PWD/build/ci/webkit-reference" \
 VEL_E2E_SANITIZER_LOGS="$logs" \
 VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
-  /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "${VEL_E2E_WORKERS:-2}" \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "${VEL_E2E_WORKERS:-2}" --durations=10 \
     tests/e2e/test_bridge.py tests/e2e/test_hostile_messages.py tests/e2e/test_hostile_requests.py \
     tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py \
     tests/e2e/test_print_requests.py tests/e2e/test_quit_under_load.py \
