@@ -5,6 +5,16 @@
 include(GNUInstallDirs)
 
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
+# The desktop entry says that the program has one main window. Debian 12's
+# desktop-file-utils (0.26) predates the standard key and refuses it, so a
+# package for that release carries GNOME's own key, which the shell there reads.
+set(single_window_key SingleMainWindow)
+if(EXISTS /etc/os-release)
+  file(STRINGS /etc/os-release os_codename REGEX "^VERSION_CODENAME=")
+  if(os_codename STREQUAL "VERSION_CODENAME=bookworm")
+    set(single_window_key X-GNOME-SingleWindow)
+  endif()
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.desktop.in
                ${packaging_out}/${VELTRANO_IDENTIFIER}.desktop @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.metainfo.xml.in
@@ -40,6 +50,22 @@ endforeach()
 if(VELTRANO_GTK)
   install(FILES ${packaging_out}/${VELTRANO_IDENTIFIER}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The desktop entry is D-Bus activatable: the session bus starts the
+  # program under its identifier, which GtkApplication owns, and calls
+  # org.freedesktop.Application.Activate on it. The service file names the
+  # installed program, so it is written when the install prefix is known
+  # (cpack installs under /usr). The program parses no arguments of its own
+  # (GApplication's --gapplication-service included): started by the bus, it
+  # starts as from the launcher, and the bus's Activate call presents the
+  # window it made.
+  set(service_in ${PROJECT_SOURCE_DIR}/packaging/linux/app.service.in)
+  set(service_name ${VELTRANO_IDENTIFIER}.service)
+  install(CODE "
+    set(VELTRANO_IDENTIFIER \"${VELTRANO_IDENTIFIER}\")
+    set(service_exec \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/veltrano-ai\")
+    configure_file(\"${service_in}\" \"${packaging_out}/install/${service_name}\" @ONLY)
+    file(INSTALL \"${packaging_out}/install/${service_name}\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\")")
   install(FILES ${packaging_out}/${VELTRANO_IDENTIFIER}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(size 16 32 48 64 128 256 512)
