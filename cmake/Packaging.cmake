@@ -5,22 +5,6 @@
 include(GNUInstallDirs)
 
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
-# The desktop entry says that the program has one main window. Debian 12's
-# desktop-file-utils (0.26) predates the standard key and refuses it, so a
-# package for that release carries GNOME's own key, which the shell there reads.
-set(single_window_key SingleMainWindow)
-if(EXISTS /etc/os-release)
-  file(STRINGS /etc/os-release os_codename REGEX "^VERSION_CODENAME=")
-  if(os_codename STREQUAL "VERSION_CODENAME=bookworm")
-    set(single_window_key X-GNOME-SingleWindow)
-  endif()
-endif()
-configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.desktop.in
-               ${packaging_out}/${VELTRANO_IDENTIFIER}.desktop @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.metainfo.xml.in
-               ${packaging_out}/${VELTRANO_IDENTIFIER}.metainfo.xml @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/macos/Info.plist.in
-               ${packaging_out}/Info.plist @ONLY)
 
 # Debian wants a person or team with a working address behind every package.
 if(VELTRANO_APP_HOST_EFFECTIVE MATCHES "([^.]+\\.[^.]+)$")
@@ -34,6 +18,46 @@ if(NOT VELTRANO_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]
   message(FATAL_ERROR "VELTRANO_PACKAGE_MAINTAINER must read \"Name <address>\", "
                       "not \"${VELTRANO_PACKAGE_MAINTAINER}\"")
 endif()
+
+# Addresses a software centre links to; empty ones are left out.
+set(VELTRANO_BUGTRACKER_URL "" CACHE STRING "Where users report problems (the package's metadata names it)")
+set(VELTRANO_HELP_URL "" CACHE STRING "The users' help pages (the package's metadata names it)")
+
+# The desktop entry and the AppStream metadata follow what the release's own
+# tools take, since a package is built on the release it is for. Debian 12's
+# desktop-file-utils (0.26) predates the standard key for one main window and
+# refuses it: GNOME's own key, which the shell there reads, takes its place.
+# Its AppStream (0.16) knows no <developer> block, which AppStream 1.0 has in
+# place of <developer_name>.
+set(packaging_release "")
+if(EXISTS /etc/os-release)
+  file(STRINGS /etc/os-release os_codename REGEX "^VERSION_CODENAME=")
+  string(REPLACE "VERSION_CODENAME=" "" packaging_release "${os_codename}")
+endif()
+string(REPLACE "." ";" developer_id "${maintainer_domain}")
+list(REVERSE developer_id)
+list(JOIN developer_id "." developer_id)
+if(packaging_release STREQUAL "bookworm")
+  set(single_window_key X-GNOME-SingleWindow)
+  set(developer_block "  <developer_name>${VELTRANO_AUTHORS}</developer_name>")
+else()
+  set(single_window_key SingleMainWindow)
+  set(developer_block "  <developer id=\"${developer_id}\">\n    <name>${VELTRANO_AUTHORS}</name>\n  </developer>")
+endif()
+set(extra_urls "")
+if(VELTRANO_BUGTRACKER_URL)
+  string(APPEND extra_urls "  <url type=\"bugtracker\">${VELTRANO_BUGTRACKER_URL}</url>\n")
+endif()
+if(VELTRANO_HELP_URL)
+  string(APPEND extra_urls "  <url type=\"help\">${VELTRANO_HELP_URL}</url>\n")
+endif()
+
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.desktop.in
+               ${packaging_out}/${VELTRANO_IDENTIFIER}.desktop @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.metainfo.xml.in
+               ${packaging_out}/${VELTRANO_IDENTIFIER}.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/macos/Info.plist.in
+               ${packaging_out}/Info.plist @ONLY)
 
 # The package's documents: the licences of what the source tree holds and the
 # release history, compressed without a time stamp so the package rebuilds
