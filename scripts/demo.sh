@@ -67,6 +67,12 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "demo: no display: the window opens on a virtual X display (xvfb-run) that no screen shows." >&2
   run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
 fi
+# A login without a desktop (ssh, a console) has no session bus, which the
+# program's single instance and notifications use: it gets one of its own.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" && ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]]; then
+  scripts/install-deps.sh --display
+  run=(dbus-run-session -- "${run[@]}")
+fi
 
 # The bundle with the stand-in's authority replaces the system's one in a
 # mount namespace of the demo's own; mounting needs root, so a user's run

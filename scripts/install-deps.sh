@@ -6,7 +6,7 @@
 #   scripts/install-deps.sh [--display | --tests]
 #
 # --display adds what starting the window on a virtual X display needs
-# (xvfb-run, for a machine without a display); --tests adds every test tool
+# (xvfb-run, and dbus-run-session for a login without a session bus); --tests adds every test tool
 # (clang 19, lintian, GNUstep, gdb, ...). Packages that are
 # already installed are not asked for again.
 set -euo pipefail
@@ -22,7 +22,7 @@ build_packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev libxcb1-dev nlohmann-json3-dev libicu-dev libpng-dev
   libgtest-dev xdg-utils ca-certificates
 )
-display_packages=(xvfb xauth)
+display_packages=(xvfb xauth dbus-daemon)
 test_packages=(
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openssl
   python3 python3-pytest python3-pytest-xdist python3-xlib python3-dbusmock dunst

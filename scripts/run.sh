@@ -48,5 +48,11 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "run: to see it, start scripts/run.sh from a terminal of a desktop session; Ctrl+C ends it." >&2
   run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
 fi
+# A login without a desktop (ssh, a console) has no session bus, which the
+# program's single instance and notifications use: it gets one of its own.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" && ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]]; then
+  scripts/install-deps.sh --display
+  run=(dbus-run-session -- "${run[@]}")
+fi
 echo "run: starting ${run[*]} against $app_url" >&2
 exec "${run[@]}"
