@@ -22,6 +22,9 @@ endif()
 # Addresses a software centre links to; empty ones are left out.
 set(VELTRANO_BUGTRACKER_URL "" CACHE STRING "Where users report problems (the package's metadata names it)")
 set(VELTRANO_HELP_URL "" CACHE STRING "The users' help pages (the package's metadata names it)")
+# AppStream takes screenshots by web address only: the folder where
+# packaging/linux/screenshots (scripts/screenshots.sh) is published.
+set(VELTRANO_SCREENSHOTS_URL "" CACHE STRING "Web folder holding the published screenshots (empty: none named)")
 
 # The desktop entry and the AppStream metadata follow what the release's own
 # tools take, since a package is built on the release it is for. Debian 12's
@@ -50,6 +53,19 @@ if(VELTRANO_BUGTRACKER_URL)
 endif()
 if(VELTRANO_HELP_URL)
   string(APPEND extra_urls "  <url type=\"help\">${VELTRANO_HELP_URL}</url>\n")
+endif()
+
+set(screenshots_block "")
+if(VELTRANO_SCREENSHOTS_URL)
+  string(REGEX REPLACE "/+$" "" screenshots_base "${VELTRANO_SCREENSHOTS_URL}")
+  string(APPEND screenshots_base "/")
+  set(screenshots_block "  <screenshots>
+    <screenshot type=\"default\">
+      <caption>The window with its menu bar, on a stand-in of the hosted application</caption>
+      <image type=\"source\">${screenshots_base}main-window.png</image>
+    </screenshot>
+  </screenshots>
+")
 endif()
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.desktop.in

@@ -84,6 +84,27 @@ def test_metainfo_rates_the_content_and_names_branding_controls_and_the_window_m
         assert root.findtext("developer/name") == "Veltrano"
     # No build setting names them: left out rather than guessed.
     assert {url.get("type") for url in root.findall("url")} == {"homepage"}
+    assert root.find("screenshots") is None
+
+
+def test_build_settings_add_the_bug_help_and_screenshot_addresses(tmp_path):
+    source = Path(__file__).resolve().parents[2]
+    settings = {"VELTRANO_BUGTRACKER_URL": "https://veltrano.ai/support/issues",
+                "VELTRANO_HELP_URL": "https://veltrano.ai/help",
+                "VELTRANO_SCREENSHOTS_URL": "https://veltrano.ai/desktop/screenshots/"}
+    subprocess.run(["cmake", "-S", str(source), "-B", str(tmp_path), "-G", "Ninja", "-DVELTRANO_TESTS=OFF",
+                    *(f"-D{name}={value}" for name, value in settings.items())],
+                   check=True, stdout=subprocess.DEVNULL)
+    metainfo = tmp_path / "packaging" / f"{IDENTIFIER}.metainfo.xml"
+    subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", str(metainfo)], check=True,
+                   stdout=subprocess.DEVNULL)
+    root = ElementTree.parse(metainfo).getroot()
+    urls = {url.get("type"): url.text for url in root.findall("url")}
+    assert urls == {"homepage": "https://app.veltrano.ai/", "bugtracker": settings["VELTRANO_BUGTRACKER_URL"],
+                    "help": settings["VELTRANO_HELP_URL"]}
+    images = [image.text for image in root.findall("screenshots/screenshot/image")]
+    assert images == ["https://veltrano.ai/desktop/screenshots/main-window.png"]
+    assert (source / "packaging" / "linux" / "screenshots" / "main-window.png").read_bytes()[:4] == b"\x89PNG"
 
 
 def test_info_plist_is_filled_from_the_settings():
