@@ -16,6 +16,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+for argument in "$@"; do
+  case "$argument" in
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option '$argument' (scripts/test-sanitized-app.sh --help)" >&2; exit 2 ;;
+  esac
+done
+
 cmake --preset asan-app >/dev/null
 cmake --build --preset asan-app --target veltrano-ai
 
