@@ -6,10 +6,11 @@
 # cached under build/minimal (delete it to start from scratch); every run
 # unpacks a fresh copy of it.
 #
-#   scripts/check-minimal-debian.sh [--prepare]
+#   scripts/check-minimal-debian.sh [--prepare] [--remove PACKAGE]...
 #
 # --prepare only bootstraps the root (CI does it in the background while the
-# build runs); a check that starts meanwhile waits for it.
+# build runs); a check that starts meanwhile waits for it. --remove takes a
+# package out of the root after the installation (to show what it is for).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,15 @@ case "${1:-}" in
   --prepare) prepare_only=1; shift ;;
   -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
 esac
+# Every other option is refused before anything is made.
+rest=("$@")
+while ((${#rest[@]})); do
+  case "${rest[0]}" in
+    --remove) ((${#rest[@]} >= 2)) || { echo "--remove needs a package" >&2; exit 2; }
+              rest=("${rest[@]:2}") ;;
+    *) echo "unknown option '${rest[0]}' (scripts/check-minimal-debian.sh --help)" >&2; exit 2 ;;
+  esac
+done
 
 mkdir -p "$cache"
 exec {lock}>"$cache/.lock"

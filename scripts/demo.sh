@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
 # Builds the demo variant (same code; the hosted address and the sign-in
 # suffix point at local names) and starts it against a local stand-in of the
-# hosted application served over HTTPS on loopback. Run as root on a desktop
-# session: the stand-in's certificate authority is trusted only inside a
-# private mount namespace made for the demo, never system-wide.
-# This is NOT the product build: the window title says "(demo)".
+# hosted application served over HTTPS on loopback: every part of the
+# program works with nothing outside this machine.
+# This is NOT the product build: the window title says "(demo)". It is a
+# second full build of its own (build/demo, about as long as the first).
+#
+#   scripts/demo.sh
+#
+# Run it as the user whose desktop shows the window; only installing missing
+# packages and making the private mount namespace in which the stand-in's
+# certificate authority is trusted (never system-wide) need root, which it
+# asks sudo for; the program itself runs as the user. As root it works the
+# same. With no display the window opens on a virtual X display (xvfb-run)
+# that no screen shows. Closing the window, or Ctrl+C, ends the demo.
 # VELTRANO_DEMO_BUILD_DIR names another build directory for the demo variant
 # (default build/demo); it is configured with the demo settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+}
+
+for argument in "$@"; do
+  case "$argument" in
+    -h|--help) usage; exit 0 ;;
+    *) echo "unknown option '$argument' (scripts/demo.sh --help)" >&2; exit 2 ;;
+  esac
+done
+
+# openssl comes with ca-certificates, which the build set holds.
 scripts/install-deps.sh
-command -v openssl >/dev/null || apt-get install -y -q openssl
 build=${VELTRANO_DEMO_BUILD_DIR:-build/demo}
 cmake --preset demo -B "$build" >/dev/null
 cmake --build "$build" --target veltrano-ai
@@ -43,9 +63,34 @@ done
 
 run=("$build/veltrano-ai")
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  scripts/install-deps.sh --tests
+  scripts/install-deps.sh --display
+  echo "demo: no display: the window opens on a virtual X display (xvfb-run) that no screen shows." >&2
   run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
 fi
-echo "Demo on https://$app_host:8443/ — close the window to end it."
-unshare -m sh -c 'mount --bind "$1" /etc/ssl/certs/ca-certificates.crt && shift && exec "$@"' \
+# A login without a desktop (ssh, a console) has no session bus, which the
+# program's single instance and notifications use: it gets one of its own.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" && ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]]; then
+  scripts/install-deps.sh --display
+  run=(dbus-run-session -- "${run[@]}")
+fi
+
+# The bundle with the stand-in's authority replaces the system's one in a
+# mount namespace of the demo's own; mounting needs root, so a user's run
+# enters it through sudo and goes back to the user (setpriv) before the
+# program starts, with the session's environment, which sudo would drop.
+namespace=(unshare -m)
+if ((EUID != 0)); then
+  command -v sudo >/dev/null || { echo "demo: making the mount namespace needs root or sudo" >&2; exit 1; }
+  keep=()
+  for name in HOME USER LOGNAME PATH LANG LC_ALL TERM DISPLAY WAYLAND_DISPLAY XAUTHORITY \
+      XDG_RUNTIME_DIR XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME XDG_CURRENT_DESKTOP \
+      XDG_SESSION_TYPE XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID DBUS_SESSION_BUS_ADDRESS; do
+    [[ -n "${!name:-}" ]] && keep+=("$name=${!name}")
+  done
+  namespace=(sudo -- env -i "${keep[@]}" unshare -m)
+  run=(setpriv --reuid="$(id -u)" --regid="$(id -g)" --init-groups -- "${run[@]}")
+fi
+echo "Demo on https://$app_host:8443/ — close the window (or Ctrl+C) to end it."
+# shellcheck disable=SC2016  # the inner shell expands its own arguments
+"${namespace[@]}" sh -c 'mount --bind "$1" /etc/ssl/certs/ca-certificates.crt && shift && exec "$@"' \
   demo "$work/bundle.crt" "${run[@]}"

@@ -21,6 +21,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+for argument in "$@"; do
+  case "$argument" in
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option '$argument' (scripts/macos-check.sh --help)" >&2; exit 2 ;;
+  esac
+done
+
 if [[ "$(uname -s)" != Darwin ]]; then
   echo "macos-check: runs on macOS only (on Linux: tools/check-macos.sh)" >&2
   exit 2

@@ -16,6 +16,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+for argument in "$@"; do
+  case "$argument" in
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option '$argument' (scripts/test-sanitized-app.sh --help)" >&2; exit 2 ;;
+  esac
+done
+
 cmake --preset asan-app >/dev/null
 cmake --build --preset asan-app --target veltrano-ai
 
@@ -25,7 +32,7 @@ VELTRANO_BIN="$PWD/build/asan-app/veltrano-ai" \
 VELTRANO_REFERENCE_BIN="$PWD/build/ci/webkit-reference" \
 VEL_E2E_SANITIZER_LOGS="$logs" \
 VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
-  /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "${VEL_E2E_WORKERS:-2}" \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider -n "${VEL_E2E_WORKERS:-2}" --durations=10 \
     tests/e2e/test_bridge.py tests/e2e/test_hostile_messages.py tests/e2e/test_hostile_requests.py \
     tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py \
     tests/e2e/test_print_requests.py tests/e2e/test_quit_under_load.py \

@@ -109,7 +109,7 @@ stage_e2e() {
   VELTRANO_BIN="$PWD/build/ci/veltrano-ai" \
   VELTRANO_REFERENCE_BIN="$PWD/build/ci/webkit-reference" \
   VEL_E2E_ARTIFACTS="$PWD/build/ci/e2e-artifacts" \
-    /usr/bin/python3 -m pytest -q -n "$(e2e_workers)" tests/e2e
+    /usr/bin/python3 -m pytest -q -n "$(e2e_workers)" --durations=10 tests/e2e
 }
 
 stage_soak() {

@@ -43,6 +43,9 @@
   const padStart = String.prototype.padStart;
   const callEvent = "veltrano-bridge-call";
   const replyEvent = "veltrano-bridge-reply";
+  // The page side holds its calls until it hears that this script listens.
+  const helloEvent = "veltrano-bridge-hello";
+  const readyEvent = "veltrano-bridge-ready";
   const undelivered = "the command bridge could not deliver the call";
   // The native side's bound on the head line (bridge/limits.hpp): a longer
   // identifier is not sent at all.
@@ -112,4 +115,10 @@
   defineProperty(window, "__VELTRANO_BRIDGE_REPLY__", {
     value: reply, enumerable: false, configurable: false, writable: false,
   });
+
+  function ready() {
+    apply(dispatch, window, [new CustomEventCtor(readyEvent)]);
+  }
+  apply(listen, window, [helloEvent, ready, true]);
+  ready();
 })();

@@ -46,6 +46,12 @@ def pytest_sessionstart(session):
             pytest.exit(f"the end-to-end rig needs {tool}", returncode=3)
 
 
+def pytest_collection_modifyitems(items):
+    # The long tests first: on parallel workers, one started last would
+    # leave the others idle while it runs.
+    items.sort(key=lambda item: item.get_closest_marker("long") is None)
+
+
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     outcome = yield

@@ -75,6 +75,7 @@ def test_screen_reader_finds_the_window_and_its_menu(rig, product, accessibility
 
 @pytest.mark.xfail(not GTK_BRIDGES_WEB_CONTENT, strict=True,
                    reason="GTK before 4.14 cannot bridge the web process's accessible tree")
+@pytest.mark.long
 def test_screen_reader_reads_the_heading_and_presses_the_button(rig, product, accessibility_bus):
     app = start(rig)
     # The web process publishes the page's tree a moment after the load.

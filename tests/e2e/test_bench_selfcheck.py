@@ -17,6 +17,15 @@ import page  # noqa: E402
 from rig.hosts import APP_HOST, APP_URL  # noqa: E402
 
 
+def grown(before, after):
+    """CPU seconds and context switches between two readings of this process,
+    over the threads alive at both: a thread that ended meanwhile (one of a
+    pytest-xdist worker's own) takes its counts with it."""
+    threads = before.by_thread.keys() & after.by_thread.keys()
+    cpu = sum(after.cpu_by_thread[t] - before.cpu_by_thread[t] for t in threads) / 1e9
+    return cpu, sum(after.by_thread[t] - before.by_thread[t] for t in threads)
+
+
 def test_cpu_and_context_switch_counters_follow_real_work():
     before = harness.usage(os.getpid())
     deadline = time.process_time() + 0.3
@@ -25,8 +34,9 @@ def test_cpu_and_context_switch_counters_follow_real_work():
     for _ in range(20):
         time.sleep(0.001)  # each sleep is a voluntary switch
     after = harness.usage(os.getpid())
-    assert 0.2 <= after.cpu_seconds - before.cpu_seconds < 5
-    assert after.context_switches - before.context_switches >= 20
+    cpu, switches = grown(before, after)
+    assert 0.2 <= cpu < 5
+    assert switches >= 20
 
 
 def test_cpu_time_is_counted_in_nanoseconds_not_clock_ticks():
@@ -37,7 +47,10 @@ def test_cpu_time_is_counted_in_nanoseconds_not_clock_ticks():
     while time.thread_time() - start < 0.025:
         pass
     after = harness.usage(os.getpid())
-    assert 0.025 <= after.cpu_seconds - before.cpu_seconds < 0.029
+    # This thread's count: the process's other threads (a pytest-xdist
+    # worker's) may run meanwhile.
+    me = threading.get_native_id()
+    assert 0.025 <= (after.cpu_by_thread[me] - before.cpu_by_thread[me]) / 1e9 < 0.029
 
 
 def test_context_switches_of_every_thread_count():
@@ -55,7 +68,8 @@ def test_context_switches_of_every_thread_count():
     after = harness.usage(os.getpid())
     release.set()
     worker.join()
-    assert after.context_switches - before.context_switches >= 50  # all in the other thread
+    # All in the other thread, which was not there at the first reading.
+    assert after.by_thread[worker.native_id] >= 50
 
 
 def test_page_is_realistic_size_and_beacons_load_then_paint():

@@ -211,6 +211,7 @@ def ui_cpu_seconds(app):
 STORM = 20000
 
 
+@pytest.mark.long
 def test_a_storm_of_setting_changes_ends_on_the_latest_value(rig, product, portal_double):
     portal = portal_double(1)  # dark
     app = start(rig)
@@ -256,6 +257,7 @@ def wait_for_reload(rig, app, href, after, timeout=60):
                                      guard=app.ensure_running)
 
 
+@pytest.mark.long
 def test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time(rig, product):
     app = start(rig)
     here = APP_URL + "?where=here"
@@ -460,6 +462,7 @@ TIME_THE_MAIN_LOOP = """(() => {
 })()"""
 
 
+@pytest.mark.long
 def test_answering_a_notification_while_the_x_server_is_stopped_keeps_the_window_answering(
         rig, product, desktop):
     """The user answers a notification while the X server does not answer

@@ -14,6 +14,7 @@ from bridge_helpers import invoke_js, settle
 from rig.hosts import APP_HOST
 
 
+@pytest.mark.long
 @pytest.mark.parametrize("name", hostile_frame.ROWS.keys())
 def test_a_hostile_frame_on_the_bridge_scheme_costs_the_ui_nothing(rig, product, name):
     figures = hostile_frame.run(rig, name, seconds=8)

@@ -137,7 +137,7 @@ def test_notification_payloads_are_bounded(rig, product, server):
         "emoji": "{title: 'emoji' + '\\u{1F600}'.repeat(1000)}",
         "many": "{title: 'many', actionTypeId: 'many'}",
         "path sound": "{title: 'path sound', sound: '../../../../etc/passwd'}",
-        "upper sound": "{title: 'upper sound', sound: 'Bell'}",
+        "system sound": "{title: 'system sound', sound: 'Bell'}",
         "theme sound": "{title: 'theme sound', sound: 'message-new-email'}",
     }
     for name, options in cases.items():
@@ -153,7 +153,8 @@ def test_notification_payloads_are_bounded(rig, product, server):
     actions = shown["many"]["actions"]
     assert len(actions) == 2 + 2 * 16
     assert all(len(label.encode()) <= 256 for label in actions[3::2])
-    for name in ("path ", "upper"):
-        assert shown[name]["hints"].get("suppress-sound") is True
-        assert "sound-name" not in shown[name]["hints"]
+    assert shown["path "]["hints"].get("suppress-sound") is True
+    assert "sound-name" not in shown["path "]["hints"]
+    # A system's own sound name (macOS's "Bell") is handed to the platform.
+    assert shown["syste"]["hints"]["sound-name"] == "Bell"
     assert shown["theme"]["hints"]["sound-name"] == "message-new-email"

@@ -228,7 +228,10 @@ def test_menus_open_from_the_bar_in_order(rig, product):
                    "the menu to close")
     print(f"\nmenu heights left to right: {heights}")
     file_menu, edit_menu, view_menu, window_menu = heights[1:]
-    assert file_menu == view_menu                 # one entry each
+    # One entry each. GTK 4.18 has drawn one of two such menus 2 pixels
+    # taller on a busy machine; an entry is some 27 pixels, so a few pixels
+    # still tell one entry from two.
+    assert abs(file_menu - view_menu) <= 4
     assert edit_menu > window_menu > file_menu    # 6 entries > 3 entries > 1 entry
     assert heights[0] > file_menu                 # About, Quit
 

@@ -36,6 +36,7 @@ def many(rig, count: int, expression_of_i: str, timeout: int = 300):
     return page(rig, script, timeout=timeout)
 
 
+@pytest.mark.long
 def test_what_a_page_keeps_is_capped_with_an_argument_error(rig, product, server):
     app = start(rig)
     page(rig, REGISTER_TYPES)
@@ -78,6 +79,7 @@ TYPE_SHAPES = [
 ]
 
 
+@pytest.mark.long
 def test_sixty_four_action_types_of_any_size_keep_what_their_buttons_show(rig, product, server):
     app = start(rig)
     # The same way in, refused whole: what a call of this size costs in
@@ -105,6 +107,7 @@ def test_sixty_four_action_types_of_any_size_keep_what_their_buttons_show(rig, p
     page(rig, 'new Notification("kept", {actionTypeId: "big63"}); true')
     assert server.wait_notifications(1)[0]["actions"][3::2] == ["A"]
 
+@pytest.mark.long
 def test_a_wait_keeps_only_a_bounded_record(rig, product, server):
     app = start(rig)
     page(rig, REGISTER_TYPES)

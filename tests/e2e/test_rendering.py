@@ -92,6 +92,7 @@ def test_cpu_renderers_unless_the_user_chose(rig, product, user, expected, compo
         assert not has_thread(web, "Compositor")
 
 
+@pytest.mark.long
 def test_page_draws_plays_animates_and_scrolls_on_the_cpu_path(rig, product, reference):
     # The bare program with WebKit's defaults says how WebGL behaves here.
     bare = rig.launch_reference(PAGE)

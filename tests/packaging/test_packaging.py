@@ -1,8 +1,10 @@
 """The installed tree and the Debian package: what a desktop user receives."""
 import gzip
 import os
+import re
 import shutil
 import subprocess
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import pytest
@@ -38,6 +40,71 @@ def test_install_puts_the_executable_desktop_entry_icons_and_metadata(installed)
         icon = installed / "share" / "icons" / "hicolor" / f"{size}x{size}" / "apps" / f"{IDENTIFIER}.png"
         assert icon.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n", icon
     assert (installed / "share" / "icons" / "hicolor" / "scalable" / "apps" / f"{IDENTIFIER}.svg").exists()
+
+
+def release_codename():
+    found = re.search(r"^VERSION_CODENAME=(\S+)$", Path("/etc/os-release").read_text(), re.M)
+    return found.group(1) if found else ""
+
+
+def test_desktop_entry_says_one_main_window_in_the_key_this_release_takes(installed):
+    entry = (installed / "share" / "applications" / f"{IDENTIFIER}.desktop").read_text()
+    # Debian 12's desktop-file-validate refuses the standard key.
+    key = "X-GNOME-SingleWindow" if release_codename() == "bookworm" else "SingleMainWindow"
+    assert f"\n{key}=true\n" in entry
+    assert "\nDBusActivatable=true\n" in entry
+
+
+def window_minimum():
+    """The main window's minimum page area, from the code that sets it."""
+    source = next((Path(__file__).resolve().parents[2] / "src").rglob("main_window.hpp")).read_text()
+    found = re.search(r"main_window_min_inner_size\{(\d+), (\d+)\}", source)
+    return int(found.group(1)), int(found.group(2))
+
+
+def test_metainfo_rates_the_content_and_names_branding_controls_and_the_window_minimum(installed):
+    metainfo = installed / "share" / "metainfo" / f"{IDENTIFIER}.metainfo.xml"
+    root = ElementTree.parse(metainfo).getroot()
+    rating = {attribute.get("id"): attribute.text
+              for attribute in root.findall("content_rating/content_attribute")}
+    assert rating == {"social-chat": "moderate", "social-info": "intense"}
+    colours = {colour.get("scheme_preference"): colour.text for colour in root.findall("branding/color")}
+    assert set(colours) == {"light", "dark"}
+    assert all(re.fullmatch(r"#[0-9a-f]{6}", colour) for colour in colours.values()), colours
+    assert sorted(control.text for control in root.findall("supports/control")) == ["keyboard", "pointing"]
+    lengths = {length.get("side"): int(length.text) for length in root.findall("recommends/display_length")}
+    width, height = window_minimum()
+    assert lengths["shortest"] == min(width, height)
+    # The menu bar adds its height above the page area.
+    assert max(width, height) < lengths["longest"] <= max(width, height) + 40
+    if release_codename() == "bookworm":  # AppStream 0.16 knows no <developer>
+        assert root.findtext("developer_name") == "Veltrano"
+    else:
+        assert root.find("developer").get("id") == "ai.veltrano"
+        assert root.findtext("developer/name") == "Veltrano"
+    # No build setting names them: left out rather than guessed.
+    assert {url.get("type") for url in root.findall("url")} == {"homepage"}
+    assert root.find("screenshots") is None
+
+
+def test_build_settings_add_the_bug_help_and_screenshot_addresses(tmp_path):
+    source = Path(__file__).resolve().parents[2]
+    settings = {"VELTRANO_BUGTRACKER_URL": "https://veltrano.ai/support/issues",
+                "VELTRANO_HELP_URL": "https://veltrano.ai/help",
+                "VELTRANO_SCREENSHOTS_URL": "https://veltrano.ai/desktop/screenshots/"}
+    subprocess.run(["cmake", "-S", str(source), "-B", str(tmp_path), "-G", "Ninja", "-DVELTRANO_TESTS=OFF",
+                    *(f"-D{name}={value}" for name, value in settings.items())],
+                   check=True, stdout=subprocess.DEVNULL)
+    metainfo = tmp_path / "packaging" / f"{IDENTIFIER}.metainfo.xml"
+    subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", str(metainfo)], check=True,
+                   stdout=subprocess.DEVNULL)
+    root = ElementTree.parse(metainfo).getroot()
+    urls = {url.get("type"): url.text for url in root.findall("url")}
+    assert urls == {"homepage": "https://app.veltrano.ai/", "bugtracker": settings["VELTRANO_BUGTRACKER_URL"],
+                    "help": settings["VELTRANO_HELP_URL"]}
+    images = [image.text for image in root.findall("screenshots/screenshot/image")]
+    assert images == ["https://veltrano.ai/desktop/screenshots/main-window.png"]
+    assert (source / "packaging" / "linux" / "screenshots" / "main-window.png").read_bytes()[:4] == b"\x89PNG"
 
 
 def test_info_plist_is_filled_from_the_settings():

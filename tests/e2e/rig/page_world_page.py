@@ -29,7 +29,11 @@ def prepared(name: str) -> str:
     for placeholder, value in {"@VELTRANO_BRIDGE_KEY@": KEY,
                                "@VELTRANO_MAX_ARGUMENT_BYTES@": str(4 << 20),
                                "@VELTRANO_MAX_ENVELOPE_HEAD_BYTES@": str(64 << 10),
-                               "@VELTRANO_ARGUMENTS_TOO_LARGE@": "too large"}.items():
+                               "@VELTRANO_ARGUMENTS_TOO_LARGE@": "too large",
+                               "@VELTRANO_MAX_IDENTIFIER_BYTES@": "1024",
+                               "@VELTRANO_IDENTIFIER_TOO_LONG@": "too long",
+                               # As the macOS backend prepares it.
+                               "@VELTRANO_REQUESTS_FIRST@": "true"}.items():
         text = text.replace(placeholder, value)
     if "@VELTRANO_" in text:
         raise SystemExit(f"{name} has a placeholder this program does not fill")
