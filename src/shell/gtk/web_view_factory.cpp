@@ -7,6 +7,7 @@
 
 #include "bridge/bridge_script.hpp"
 #include "shell/gtk/download_link_watch.hpp"
+#include "shell/gtk/load_handlers.hpp"
 #include "shell/gtk/navigation_bridge.hpp"
 #include "shell/gtk/web_view_behaviours.hpp"
 #include "shell/window_spec.hpp"
