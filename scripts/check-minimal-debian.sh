@@ -12,11 +12,13 @@
 # build runs); a check that starts meanwhile waits for it. --remove takes a
 # package out of the root after the installation (to show what it is for).
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 cd "$(dirname "$0")/.."
 
 build=${VELTRANO_BUILD_DIR:-$PWD/build/ci}
 cache=$PWD/build/minimal
-# shellcheck source=lib/debian.sh
+# shellcheck source-path=SCRIPTDIR source=lib/debian.sh
 . scripts/lib/debian.sh
 release=$(debian_codename)
 mirror=$(debian_mirror)
@@ -25,7 +27,7 @@ pristine=$cache/$release-minbase-root.tar
 prepare_only=0
 case "${1:-}" in
   --prepare) prepare_only=1; shift ;;
-  -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) script_usage; exit 0 ;;
 esac
 # Every other option is refused before anything is made.
 rest=("$@")

@@ -15,9 +15,11 @@
 # but build/ is build/debian13/build: the two releases' builds never mix.
 # Mounts live in a private mount namespace and go with the command.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 tree="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$tree"
-# shellcheck source=lib/debian.sh
+# shellcheck source-path=SCRIPTDIR source=lib/debian.sh
 . scripts/lib/debian.sh
 
 release=trixie
@@ -29,7 +31,7 @@ security=$(debian_security_mirror "$mirror")
 prepare_only=0
 case "${1:-}" in
   --prepare) prepare_only=1; shift ;;
-  -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) script_usage; exit 0 ;;
   -*) echo "unknown option '$1' (scripts/debian13.sh --help)" >&2; exit 2 ;;
 esac
 (($#)) || set -- scripts/test.sh build unit tidy package e2e minimal

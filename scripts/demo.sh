@@ -17,10 +17,12 @@
 # VELTRANO_DEMO_BUILD_DIR names another build directory for the demo variant
 # (default build/demo); it is configured with the demo settings.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 cd "$(dirname "$0")/.."
 
 usage() {
-  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+  script_usage
 }
 
 for argument in "$@"; do

@@ -10,9 +10,11 @@
 # (clang 19, lintian, GNUstep, gdb, ...). Packages that are
 # already installed are not asked for again.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 
 usage() {
-  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+  script_usage
 }
 
 # ca-certificates: the program reaches the hosted application over verified

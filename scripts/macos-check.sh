@@ -19,11 +19,13 @@
 # VEL_MACOS_CHECK_SECONDS: how long the application runs before it is asked
 # to quit (default 5).
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 cd "$(dirname "$0")/.."
 
 for argument in "$@"; do
   case "$argument" in
-    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) script_usage; exit 0 ;;
     *) echo "unknown option '$argument' (scripts/macos-check.sh --help)" >&2; exit 2 ;;
   esac
 done

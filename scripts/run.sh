@@ -11,10 +11,12 @@
 # WAYLAND_DISPLAY unset), the window opens on a virtual X display (xvfb-run)
 # that no screen shows; Ctrl+C, or closing the window, ends the program.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 cd "$(dirname "$0")/.."
 
 usage() {
-  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+  script_usage
 }
 
 demo=0

@@ -12,11 +12,13 @@
 # AppStream takes web addresses only, so a build names where with
 # -DVELTRANO_SCREENSHOTS_URL=https://.../ (the folder that holds it).
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 cd "$(dirname "$0")/.."
 
 for argument in "$@"; do
   case "$argument" in
-    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) script_usage; exit 0 ;;
     *) echo "unknown option '$argument' (scripts/screenshots.sh --help)" >&2; exit 2 ;;
   esac
 done

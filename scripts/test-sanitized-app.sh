@@ -14,11 +14,13 @@
 # run on VEL_E2E_WORKERS workers (pytest-xdist; default 2), each worker's
 # reports in a folder of its own.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 cd "$(dirname "$0")/.."
 
 for argument in "$@"; do
   case "$argument" in
-    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) script_usage; exit 0 ;;
     *) echo "unknown option '$argument' (scripts/test-sanitized-app.sh --help)" >&2; exit 2 ;;
   esac
 done

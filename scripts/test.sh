@@ -15,12 +15,14 @@
 # own X server, web world and proxy: VEL_E2E_WORKERS sets how many (default
 # two for each core this process may use, at most 6).
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib/usage.sh
+. "$(dirname "$0")/lib/usage.sh"
 cd "$(dirname "$0")/.."
 
 all_stages=(tools build unit tidy package macos e2e soak minimal asan asan-app)
 
 usage() {
-  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+  script_usage
 }
 
 cores() {

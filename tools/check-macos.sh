@@ -173,7 +173,7 @@ core() {
 }
 
 mac() {
-  shellcheck "$root/scripts/macos-check.sh"
+  shellcheck -x "$root/scripts/macos-check.sh"
   /usr/bin/python3 - "$root/.github/workflows/macos.yml" <<'PY'
 import sys
 import yaml
