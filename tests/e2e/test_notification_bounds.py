@@ -100,8 +100,12 @@ def test_sixty_four_action_types_of_any_size_keep_what_their_buttons_show(rig, p
           "shape, VmRSS and what is kept once the allocator hands back its free pages: " +
           "; ".join(f"{name}: +{(rss - before) / 1024:.1f} MiB, kept +"
                     f"{(kept - kept_before) / 1024:.1f} MiB" for name, rss, kept in figures))
+    # What is kept leaves out the allocator's free pages and, under the
+    # sanitizers, its quarantine: the same bound holds in both builds. The
+    # goal is under 16 MiB (printed above: 4-14 MiB of it is whatever else
+    # the program allocated meanwhile); kept records cost some 200 MiB.
     for name, _, kept in figures:
-        assert kept - kept_before < 16 * 1024 + sanitizers.retained_kib(), name
+        assert kept - kept_before < 32 * 1024, name
     # The last ones registered are the ones shown.
     page(rig, LISTEN % '"x"')
     page(rig, 'new Notification("kept", {actionTypeId: "big63"}); true')

@@ -7,6 +7,8 @@ import pathlib
 import signal
 import subprocess
 
+from . import sanitizers
+
 WEBKIT_HELPERS = ("WebKitWebProcess", "WebKitNetworkProcess", "WebKitGPUProcess")
 
 
@@ -76,14 +78,33 @@ def rss_kib(pid: int) -> int:
 
 
 def kept_kib(pid: int) -> int:
-    """Resident memory that the program itself holds: VmRSS once its C
-    allocator has handed back the free pages it keeps for reuse (glibc's
-    malloc_trim, called through gdb). Freed memory that the allocator keeps
-    is reused by the next allocations and does not grow; what a program keeps
-    does."""
+    """Memory that the program itself holds: VmRSS once its C allocator has
+    handed back the free pages it keeps for reuse (glibc's malloc_trim,
+    called through gdb). Freed memory that the allocator keeps is reused by
+    the next allocations and does not grow; what a program keeps does.
+    Under AddressSanitizer, whose allocator keeps freed blocks in its
+    quarantine and hands nothing back, it is the heap the program has
+    allocated and not freed, as that allocator counts it."""
+    if sanitizers.folder() is not None:
+        heap = _gdb_value(pid, "((unsigned long (*)(void)) __sanitizer_get_current_allocated_bytes)()")
+        if heap is not None:
+            return heap // 1024
     subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex", "call (int) malloc_trim(0)"],
                    capture_output=True, timeout=60)
     return rss_kib(pid)
+
+
+def _gdb_value(pid: int, expression: str):
+    """The number an expression gives in the running program, through gdb."""
+    done = subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex", f"print {expression}"],
+                          capture_output=True, text=True, timeout=60)
+    for line in done.stdout.splitlines():
+        if line.startswith("$1 = "):
+            try:
+                return int(line.split("=", 1)[1].split()[0])
+            except ValueError:
+                return None
+    return None
 
 
 def kill_all(pids) -> None:
