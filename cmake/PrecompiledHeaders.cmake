@@ -24,14 +24,15 @@ set(vel_pch_json_libraries nlohmann_json::nlohmann_json vel_bridge vel_config ve
   vel_shell vel_shell_gtk vel_app)
 set(vel_pch_gtk_libraries PkgConfig::GTK4 vel_shell_gtk)
 
-# GCC 12 loses the system-header status of a precompiled <string>, and then
-# reports its own false bounds warnings (array-bounds, stringop-overflow and
-# their kin) inside std::string's inlined copies wherever a file concatenates
-# or copies short strings; the same files compile clean without the header
-# precompiled. GCC 13 and later, and clang, keep these warnings; the
-# sanitizer builds check bounds at run time.
+# GCC (12 and 14 alike) loses the system-header status of a precompiled
+# <string>, and then reports its own false bounds warnings (array-bounds,
+# stringop-overflow and their kin) inside std::string's inlined copies
+# wherever a file concatenates or copies short strings; the same files
+# compile clean without the header precompiled. Those warnings are off for
+# GCC where a precompiled header is used (a build with VELTRANO_PCH=OFF keeps
+# them); clang keeps them, and the sanitizer builds check bounds at run time.
 function(vel_pch_warning_settings target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
       -Wno-stringop-overread -Wno-restrict)
   endif()
