@@ -21,6 +21,9 @@ from rig.waiting import wait_until
 
 TITLE = "VELTRANO AI"
 SHOTS = pathlib.Path(os.environ.get("VEL_E2E_SHOTS", "/tmp/shots"))
+# Made here, not by whichever test writes first: on parallel workers that
+# test may run later, or on another worker.
+SHOTS.mkdir(parents=True, exist_ok=True)
 PROBE = "<script src='/__rig/probe.js'></script>"
 
 

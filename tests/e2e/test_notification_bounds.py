@@ -11,7 +11,7 @@ import pytest
 
 from rig import sanitizers
 from rig.hosts import APP_HOST, APP_URL
-from rig.processes import kept_kib, rss_kib
+from rig.processes import GLIBC_KEEPS_NOTHING, kept_kib, rss_kib
 from test_notifications import INVOKE, LISTEN, REGISTER_TYPES, page, server, start  # noqa: F401 (a fixture)
 
 
@@ -81,7 +81,7 @@ TYPE_SHAPES = [
 
 @pytest.mark.long
 def test_sixty_four_action_types_of_any_size_keep_what_their_buttons_show(rig, product, server):
-    app = start(rig)
+    app = start(rig, GLIBC_TUNABLES=GLIBC_KEEPS_NOTHING)
     # The same way in, refused whole: what a call of this size costs in
     # passing is paid before the figure is taken.
     warm = (INVOKE + "('plugin:notification|register_action_types', {types: [{id: 'w', "
@@ -97,15 +97,16 @@ def test_sixty_four_action_types_of_any_size_keep_what_their_buttons_show(rig, p
         assert many(rig, 64, register) == [["resolved", None]] * 64, name
         figures.append((name, rss_kib(app.pid), kept_kib(app.pid)))
     print(f"\nUI VmRSS {before} KiB before 64 action types ({kept_before} KiB kept); after each "
-          "shape, VmRSS and what is kept once the allocator hands back its free pages: " +
+          "shape, VmRSS and what is kept (the allocator keeping no free memory): " +
           "; ".join(f"{name}: +{(rss - before) / 1024:.1f} MiB, kept +"
                     f"{(kept - kept_before) / 1024:.1f} MiB" for name, rss, kept in figures))
-    # What is kept leaves out the allocator's free pages and, under the
+    # What is kept leaves out the allocator's free memory and, under the
     # sanitizers, its quarantine: the same bound holds in both builds. The
-    # goal is under 16 MiB (printed above: 4-14 MiB of it is whatever else
-    # the program allocated meanwhile); kept records cost some 200 MiB.
+    # goal is under 16 MiB (printed above); the bound leaves room for what
+    # else the program allocates meanwhile (11-24 MiB seen in all), and kept
+    # records cost some 200 MiB.
     for name, _, kept in figures:
-        assert kept - kept_before < 32 * 1024, name
+        assert kept - kept_before < 48 * 1024, name
     # The last ones registered are the ones shown.
     page(rig, LISTEN % '"x"')
     page(rig, 'new Notification("kept", {actionTypeId: "big63"}); true')

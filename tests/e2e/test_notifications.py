@@ -125,8 +125,8 @@ def by_summary(notifications):
     return {n["summary"]: n for n in notifications}
 
 
-def start(rig):
-    app = rig.launch_product()
+def start(rig, **env):
+    app = rig.launch_product(**env)
     rig.world.wait_for_beacon(lambda b: b["top"] and b["href"] == APP_URL, event="load",
                               host=APP_HOST, timeout=60)
     return app

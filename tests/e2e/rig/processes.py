@@ -77,20 +77,23 @@ def rss_kib(pid: int) -> int:
     raise AssertionError(f"no VmRSS for {pid}")
 
 
+# A launch with GLIBC_TUNABLES set to this keeps no freed memory of glibc's
+# allocator for reuse: a block of 64 KiB or more is mapped on its own and
+# unmapped when freed, and the heap's top is handed back at every free. Its
+# VmRSS is then what the program itself keeps (kept_kib).
+GLIBC_KEEPS_NOTHING = "glibc.malloc.mmap_threshold=65536:glibc.malloc.trim_threshold=0"
+
+
 def kept_kib(pid: int) -> int:
-    """Memory that the program itself holds: VmRSS once its C allocator has
-    handed back the free pages it keeps for reuse (glibc's malloc_trim,
-    called through gdb). Freed memory that the allocator keeps is reused by
-    the next allocations and does not grow; what a program keeps does.
-    Under AddressSanitizer, whose allocator keeps freed blocks in its
-    quarantine and hands nothing back, it is the heap the program has
-    allocated and not freed, as that allocator counts it."""
+    """Memory that the program itself holds: for a launch with
+    GLIBC_KEEPS_NOTHING, its VmRSS. Under AddressSanitizer, whose allocator
+    keeps freed blocks in its quarantine and hands nothing back, it is the
+    heap the program has allocated and not freed, as that allocator counts it
+    (read through gdb)."""
     if sanitizers.folder() is not None:
         heap = _gdb_value(pid, "((unsigned long (*)(void)) __sanitizer_get_current_allocated_bytes)()")
         if heap is not None:
             return heap // 1024
-    subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex", "call (int) malloc_trim(0)"],
-                   capture_output=True, timeout=60)
     return rss_kib(pid)
 
 
