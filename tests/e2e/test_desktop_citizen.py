@@ -362,20 +362,25 @@ def desktop(rig):
     d.stop()
 
 
+def start_beside_another_program(rig, desktop):
+    """The application and its managed window, and another program the user
+    works in, in a corner that the window (1280 wide on a 1920 x 1080
+    screen) leaves free."""
+    app = start(rig, DISPLAY=desktop.display)
+    window = wait_until(lambda: desktop.client_of(app.pid), 30, "the managed window")
+    other = subprocess.Popen(["xmessage", "-geometry", "300x160-10-10", "another program"],
+                             env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_until(lambda: len(desktop.clients()) == 2, 20, "the other window to be managed",
+               desktop.clients)
+    return app, window, other
+
+
 def test_answering_a_notification_brings_the_window_forward(rig, product, desktop):
     from test_notifications import LISTEN, REGISTER_TYPES, SERVER, MockServer
     server = MockServer(rig)
     other = None
     try:
-        app = start(rig, DISPLAY=desktop.display)
-        window = wait_until(lambda: desktop.client_of(app.pid), 30, "the managed window")
-        # Another program the user works in, in a corner that the window
-        # (1280 wide on a 1920 x 1080 screen) leaves free.
-        other = subprocess.Popen(["xmessage", "-geometry", "300x160-10-10", "another program"],
-                                 env=desktop.env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        wait_until(lambda: len(desktop.clients()) == 2, 20, "the other window to be managed",
-                   desktop.clients)
+        app, window, other = start_beside_another_program(rig, desktop)
 
         def focus_other():
             desktop.xdotool("mousemove", "1760", "990", "click", "1")
@@ -473,13 +478,7 @@ def test_answering_a_notification_while_the_x_server_is_stopped_keeps_the_window
     server = MockServer(rig)
     other = None
     try:
-        app = start(rig, DISPLAY=desktop.display)
-        window = wait_until(lambda: desktop.client_of(app.pid), 30, "the managed window")
-        other = subprocess.Popen(["xmessage", "-geometry", "300x160-10-10", "another program"],
-                                 env=desktop.env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        wait_until(lambda: len(desktop.clients()) == 2, 20, "the other window to be managed",
-                   desktop.clients)
+        app, window, other = start_beside_another_program(rig, desktop)
         desktop.xdotool("mousemove", "1760", "990", "click", "1")
         wait_until(lambda: desktop.active_window() not in (None, 0, window), 10,
                    "the other program to have the focus", desktop.active_window)
