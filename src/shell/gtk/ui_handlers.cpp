@@ -1,9 +1,12 @@
 #include "shell/gtk/ui_handlers.hpp"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/webview/open_panel_settings.hpp"
+#include "shell/webview/prompt_gate.hpp"
 #include "shell/webview/user_prompts.hpp"
 #include "url/url.hpp"
 
@@ -92,25 +95,61 @@ gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* requ
 
 // --- camera and microphone -----------------------------------------------
 
+// The question names the top document's host. WebKitGTK does not say which
+// frame asks; a frame of another site can ask only when the top document
+// delegated the camera or microphone to it (allow="camera; microphone"),
+// so the top document's site is the one that answers for the request.
 std::string host_of_page(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
   auto address = url::Url::parse(uri != nullptr ? uri : "");
   return address ? address->hostname() : std::string();
 }
 
-void on_media_answer(GtkDialog* dialog, int response, gpointer data) {
-  auto* request = WEBKIT_PERMISSION_REQUEST(data);
-  if (response == GTK_RESPONSE_ACCEPT) {
-    webkit_permission_request_allow(request);
-  } else {
-    webkit_permission_request_deny(request);
+using SharedGate = std::shared_ptr<PromptGate>;
+
+// One question on screen: the request it decides and the view's gate. The
+// dialog owns it, so a dialog destroyed without an answer (its window
+// closed) still denies the request and lets the gate know.
+class MediaQuestion {
+ public:
+  MediaQuestion(WebKitPermissionRequest* request, SharedGate gate)
+      : request_(WEBKIT_PERMISSION_REQUEST(g_object_ref(request))), gate_(std::move(gate)) {}
+  MediaQuestion(const MediaQuestion&) = delete;
+  MediaQuestion& operator=(const MediaQuestion&) = delete;
+  ~MediaQuestion() {
+    answer(false);
+    g_object_unref(request_);
   }
+
+  void answer(bool allowed) {
+    if (answered_) return;
+    answered_ = true;
+    if (allowed) {
+      webkit_permission_request_allow(request_);
+    } else {
+      webkit_permission_request_deny(request_);
+    }
+    gate_->dialog_closed(PromptGate::Clock::now(), allowed);
+  }
+
+ private:
+  WebKitPermissionRequest* request_;
+  SharedGate gate_;
+  bool answered_ = false;
+};
+
+constexpr const char* media_question_key = "vel-media-question";
+
+void on_media_answer(GtkDialog* dialog, int response, gpointer) {
+  auto* question =
+      static_cast<MediaQuestion*>(g_object_get_data(G_OBJECT(dialog), media_question_key));
+  question->answer(response == GTK_RESPONSE_ACCEPT);
   gtk_window_destroy(GTK_WINDOW(dialog));
 }
 
-// The user decides; the page gets a device only on an explicit yes. A
-// dialog closed without an answer drops the request, which denies it.
-void ask_for_media(WebKitWebView* view, WebKitUserMediaPermissionRequest* request) {
+// The user decides; the page gets a device only on an explicit yes.
+void ask_for_media(WebKitWebView* view, WebKitUserMediaPermissionRequest* request,
+                   SharedGate gate) {
   prompts::MediaRequest what{
       .camera = webkit_user_media_permission_is_for_video_device(request) != FALSE,
       .microphone = webkit_user_media_permission_is_for_audio_device(request) != FALSE,
@@ -133,17 +172,27 @@ void ask_for_media(WebKitWebView* view, WebKitUserMediaPermissionRequest* reques
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_window_set_title(GTK_WINDOW(dialog), question.c_str());
 
-  g_object_set_data_full(G_OBJECT(dialog), "vel-permission-request", g_object_ref(request),
-                         g_object_unref);
-  g_signal_connect(dialog, "response", G_CALLBACK(on_media_answer), request);
+  g_object_set_data_full(G_OBJECT(dialog), media_question_key,
+                         new MediaQuestion(WEBKIT_PERMISSION_REQUEST(request), std::move(gate)),
+                         [](gpointer data) { delete static_cast<MediaQuestion*>(data); });
+  g_signal_connect(dialog, "response", G_CALLBACK(on_media_answer), nullptr);
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
 // Only camera, microphone and screen are asked about; every other kind of
-// request keeps the web view's default, which is to deny.
-gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+// request keeps the web view's default, which is to deny. A page or frame
+// that asks in a loop meets the gate: one question at a time, and after a
+// refusal a quiet time in which it is answered no without asking.
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                               gpointer data) {
   if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;
-  ask_for_media(view, WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request));
+  // Held by the question too: the view may be gone when the user answers.
+  const SharedGate gate = *static_cast<SharedGate*>(data);
+  if (!gate->admit(PromptGate::Clock::now())) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+  ask_for_media(view, WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request), gate);
   return TRUE;
 }
 
@@ -197,7 +246,10 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestR
 void attach_ui_handlers(WebKitWebView* view) {
   g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
   g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), nullptr);
-  g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  g_signal_connect_data(
+      view, "permission-request", G_CALLBACK(on_permission_request),
+      new SharedGate(std::make_shared<PromptGate>()),
+      [](gpointer data, GClosure*) { delete static_cast<SharedGate*>(data); }, GConnectFlags{});
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), nullptr);
   g_signal_connect(view, "leave-fullscreen", G_CALLBACK(on_leave_fullscreen), nullptr);

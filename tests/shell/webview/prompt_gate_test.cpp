@@ -1,6 +1,7 @@
-// When a page's print request opens the dialog: one dialog at a time, and a
-// quiet time after each dismissal that grows while the page keeps asking.
-#include "shell/webview/print_gate.hpp"
+// When a page's request opens a dialog (print, camera or microphone): one
+// dialog at a time, and a quiet time after each refusal that grows while the
+// page keeps asking.
+#include "shell/webview/prompt_gate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-using shell::PrintGate;
+using shell::PromptGate;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 using std::chrono::seconds;
@@ -18,8 +19,8 @@ enum class Step { Ask, Dismiss, Print };
 
 struct Row {
   Step step;
-  PrintGate::Clock::duration at;  // since the start
-  bool admitted = false;          // for Ask: whether the dialog opens
+  PromptGate::Clock::duration at;  // since the start
+  bool admitted = false;           // for Ask: whether the dialog opens
 };
 
 struct Case {
@@ -27,7 +28,7 @@ struct Case {
   std::vector<Row> rows;
 };
 
-TEST(PrintGate, OneDialogAndAGrowingQuietTimeAfterEachDismissal) {
+TEST(PromptGate, OneDialogAndAGrowingQuietTimeAfterEachRefusal) {
   const Case cases[] = {
       {"the first request opens the dialog", {{Step::Ask, seconds(0), true}}},
       {"no second dialog while one is open",
@@ -83,8 +84,8 @@ TEST(PrintGate, OneDialogAndAGrowingQuietTimeAfterEachDismissal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintGate gate;
-    const PrintGate::Clock::time_point start{};
+    PromptGate gate;
+    const PromptGate::Clock::time_point start{};
     for (const Row& row : c.rows) {
       SCOPED_TRACE(std::chrono::duration_cast<milliseconds>(row.at).count());
       switch (row.step) {
