@@ -1,10 +1,18 @@
-# Script mode helper of vel_embed_scripts: writes each file as a byte array.
+# Script mode helper of vel_embed_scripts: writes each file, its includes
+# resolved (page_script_includes.cmake), as a byte array, and with DEPFILE
+# the files each output was made from, so that a change of an included part
+# embeds again.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/page_script_includes.cmake)
 string(REPLACE "|" ";" files "${FILES}")
 set(out "// Generated from page scripts; do not edit.\n#include <string_view>\n\nnamespace ${NAMESPACE} {\n")
+set(sources "")
 foreach(entry ${files})
   string(REGEX MATCH "^[^=]*" name "${entry}")
   string(REGEX REPLACE "^[^=]*=" "" path "${entry}")
-  file(READ "${path}" hex HEX)
+  vel_page_script_resolve("${path}" text parts)
+  list(APPEND sources "${path}" ${parts})
+  string(HEX "${text}" hex)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
@@ -14,3 +22,14 @@ endforeach()
 string(APPEND out "}  // namespace ${NAMESPACE}\n")
 file(WRITE "${OUTPUT}.tmp" "${out}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+if(DEFINED DEPFILE)
+  # Make's form, which Ninja reads: a space in a path is escaped.
+  list(REMOVE_DUPLICATES sources)
+  set(depends "")
+  foreach(source ${sources})
+    string(REPLACE " " "\\ " source "${source}")
+    string(APPEND depends " \\\n  ${source}")
+  endforeach()
+  string(REPLACE " " "\\ " target "${OUTPUT}")
+  file(WRITE "${DEPFILE}" "${target}:${depends}\n")
+endif()

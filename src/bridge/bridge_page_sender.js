@@ -26,39 +26,14 @@
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers ? handlers.veltranoBridge : undefined;
   const post = handler ? handler.postMessage : undefined;
-  const apply = Reflect.apply;
-  const defineProperty = Object.defineProperty;
-  const stringify = JSON.stringify;
-  const parse = JSON.parse;
-  const isSafeInteger = Number.isSafeInteger;
-  const indexOf = String.prototype.indexOf;
-  const slice = String.prototype.slice;
-  const CustomEventCtor = CustomEvent;
-  const eventDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get;
-  const dispatch = EventTarget.prototype.dispatchEvent;
-  const listen = EventTarget.prototype.addEventListener;
-  const randomValues = Crypto.prototype.getRandomValues;
-  const pageCrypto = window.crypto;
-  const toHex = Number.prototype.toString;
-  const padStart = String.prototype.padStart;
-  const callEvent = "veltrano-bridge-call";
-  const replyEvent = "veltrano-bridge-reply";
-  // The page side holds its calls until it hears that this script listens.
-  const helloEvent = "veltrano-bridge-hello";
-  const readyEvent = "veltrano-bridge-ready";
+  // @include "page/captured.js"
+  // @include "page/events.js"
   const undelivered = "the command bridge could not deliver the call";
   // The native side's bound on the head line (bridge/limits.hpp): a longer
   // identifier is not sent at all.
   const maxHeadBytes = @VELTRANO_MAX_ENVELOPE_HEAD_BYTES@;
 
-  const documentToken = (function () {
-    const words = apply(randomValues, pageCrypto, [new Uint32Array(2)]);
-    let token = "";
-    for (let i = 0; i < 2; i++) {
-      token += apply(padStart, apply(toHex, words[i], [16]), [8, "0"]);
-    }
-    return token;
-  })();
+  // @include "page/document_token.js"
 
   function answer(id, envelope) {
     const detail = stringify({ __proto__: null, id: id, envelope: envelope });

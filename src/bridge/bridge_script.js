@@ -27,52 +27,31 @@
   "use strict";
   const bridgeKey = "@VELTRANO_BRIDGE_KEY@";
 
-  // Captured now, before any script of the page can replace them.
-  const apply = Reflect.apply;
-  const defineProperty = Object.defineProperty;
+  // Captured now, before any script of the page can replace them: those
+  // the page-world sender captures too, then this script's own.
+  // @include "page/captured.js"
   const freeze = Object.freeze;
   const PromiseCtor = Promise;
   const then = Promise.prototype.then;
-  const stringify = JSON.stringify;
-  const parse = JSON.parse;
   const encode = encodeURIComponent;
   const toText = String;
-  const isSafeInteger = Number.isSafeInteger;
-  const indexOf = String.prototype.indexOf;
-  const slice = String.prototype.slice;
-  const charCodeAt = String.prototype.charCodeAt;
   const pageFetch = window.fetch;
   const responseText = Response.prototype.text;
   const MapCtor = Map;
   const mapGet = Map.prototype.get;
   const mapSet = Map.prototype.set;
   const mapDelete = Map.prototype.delete;
-  const CustomEventCtor = CustomEvent;
-  const eventDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get;
-  const dispatch = EventTarget.prototype.dispatchEvent;
-  const listen = EventTarget.prototype.addEventListener;
-  const randomValues = Crypto.prototype.getRandomValues;
-  const pageCrypto = window.crypto;
-  const toHex = Number.prototype.toString;
-  const padStart = String.prototype.padStart;
   const arrayPush = Array.prototype.push;
 
-  // The native side's bounds (bridge/limits.hpp) and its words for the
-  // first, written in when the script is prepared.
-  const maxArgumentBytes = @VELTRANO_MAX_ARGUMENT_BYTES@;
-  const argumentsTooLarge = "@VELTRANO_ARGUMENTS_TOO_LARGE@";
-  const maxIdentifierBytes = @VELTRANO_MAX_IDENTIFIER_BYTES@;
-  const identifierTooLong = "@VELTRANO_IDENTIFIER_TOO_LONG@";
-  const servicePrefix = "plugin:";
+  // The bounds on a call and the UTF-8 count that judges them, shared with
+  // bridge_sender.js.
+  // @include "page/size_refusal.js"
+  // Written in when the script is prepared: the backend's transport.
   const requestsFirst = @VELTRANO_REQUESTS_FIRST@;
 
   const endpoint = "ipc://localhost/";
   const channelPrefix = "__CHANNEL__:";
-  // Event names shared with bridge_sender.js.
-  const callEvent = "veltrano-bridge-call";
-  const replyEvent = "veltrano-bridge-reply";
-  const helloEvent = "veltrano-bridge-hello";
-  const readyEvent = "veltrano-bridge-ready";
+  // @include "page/events.js"
   // Refusals made here, before the native side sees the call.
   const texts = freeze({
     __proto__: null,
@@ -94,14 +73,7 @@
   let nextCall = 1;
   // Calls are named "<document token>:<number>", the token drawn for this
   // document so that a departing page's names never meet the next one's.
-  const documentToken = (function () {
-    const words = apply(randomValues, pageCrypto, [new Uint32Array(2)]);
-    let token = "";
-    for (let i = 0; i < 2; i++) {
-      token += apply(padStart, apply(toHex, words[i], [16]), [8, "0"]);
-    }
-    return token;
-  })();
+  // @include "page/document_token.js"
   let nextName = 1;
   // Messages wait here until the sender says it is listening: the scripts
   // of both worlds run at document start, in an order of the web view's,
@@ -150,43 +122,6 @@
       return "";
     }
     return typeof text === "string" ? wellFormedJson(text) : "";
-  }
-
-  // Whether `text` takes more than `limit` bytes as UTF-8, counted no
-  // further than needed.
-  function longerThan(text, limit) {
-    const units = text.length;
-    if (units > limit) return true;  // a code unit is at least one byte
-    if (units * 3 <= limit) return false;  // and at most three
-    let bytes = 0;
-    for (let i = 0; i < units && bytes <= limit; i++) {
-      const unit = apply(charCodeAt, text, [i]);
-      if (unit < 0x80) {
-        bytes += 1;
-      } else if (unit < 0x800) {
-        bytes += 2;
-      } else if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < units &&
-                 (apply(charCodeAt, text, [i + 1]) & 0xfc00) === 0xdc00) {
-        bytes += 4;
-        i++;
-      } else {
-        bytes += 3;
-      }
-    }
-    return bytes > limit;
-  }
-
-  // What the native side answers to arguments above the bound: an argument
-  // error naming the command, or, for an identifier that names no service
-  // command, the refusal every such identifier gets. Such a call is never
-  // sent: on either transport the web view would copy the whole text first.
-  function tooLarge(identifier) {
-    if (apply(slice, identifier, [0, servicePrefix.length]) !== servicePrefix) {
-      return "Command " + identifier + " not found";
-    }
-    const bar = apply(indexOf, identifier, ["|", servicePrefix.length]);
-    const command = bar < 0 ? "" : apply(slice, identifier, [bar + 1]);
-    return "invalid args for command `" + command + "`: " + argumentsTooLarge;
   }
 
   function reachesNative() {

@@ -22,56 +22,16 @@
   const documentOrigin = location.origin;
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers ? handlers.veltranoBridge : undefined;
-  const callEvent = "veltrano-bridge-call";
-  const replyEvent = "veltrano-bridge-reply";
-  // The page side holds its calls until it hears that this script listens.
-  const helloEvent = "veltrano-bridge-hello";
-  const readyEvent = "veltrano-bridge-ready";
+  // @include "page/events.js"
   const undelivered = "the command bridge could not deliver the call";
-  // The native side's bounds (bridge/limits.hpp) and its words for the
-  // first, written in when the script is prepared.
-  const maxArgumentBytes = @VELTRANO_MAX_ARGUMENT_BYTES@;
+  // The native side's bound on the head line (bridge/limits.hpp), written
+  // in when the script is prepared.
   const maxHeadBytes = @VELTRANO_MAX_ENVELOPE_HEAD_BYTES@;
-  const argumentsTooLarge = "@VELTRANO_ARGUMENTS_TOO_LARGE@";
-  const maxIdentifierBytes = @VELTRANO_MAX_IDENTIFIER_BYTES@;
-  const identifierTooLong = "@VELTRANO_IDENTIFIER_TOO_LONG@";
-  const servicePrefix = "plugin:";
 
-  // Whether `text` takes more than `limit` bytes as UTF-8, counted no
-  // further than needed.
-  function longerThan(text, limit) {
-    const units = text.length;
-    if (units > limit) return true;  // a code unit is at least one byte
-    if (units * 3 <= limit) return false;  // and at most three
-    let bytes = 0;
-    for (let i = 0; i < units && bytes <= limit; i++) {
-      const unit = text.charCodeAt(i);
-      if (unit < 0x80) {
-        bytes += 1;
-      } else if (unit < 0x800) {
-        bytes += 2;
-      } else if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < units &&
-                 (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
-        bytes += 4;
-        i++;
-      } else {
-        bytes += 3;
-      }
-    }
-    return bytes > limit;
-  }
-
-  // The native side's answer to arguments above the bound: an argument
-  // error naming the command, or, for an identifier that names no service
-  // command, the refusal every such identifier gets.
-  function tooLarge(identifier) {
-    if (identifier.slice(0, servicePrefix.length) !== servicePrefix) {
-      return "Command " + identifier + " not found";
-    }
-    const bar = identifier.indexOf("|", servicePrefix.length);
-    const command = bar < 0 ? "" : identifier.slice(bar + 1);
-    return "invalid args for command `" + command + "`: " + argumentsTooLarge;
-  }
+  // The bounds on a call and the UTF-8 count that judges them, shared with
+  // bridge_script.js. In this world no page script can replace a built-in:
+  // the part's captured ones are the built-ins themselves.
+  // @include "page/size_refusal.js"
 
   function answer(id, envelope) {
     window.dispatchEvent(new CustomEvent(replyEvent, {

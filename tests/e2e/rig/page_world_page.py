@@ -11,7 +11,9 @@ JSON. Used by test_page_world_sender.py."""
 
 import json
 import pathlib
+import subprocess
 import sys
+import tempfile
 
 import gi
 
@@ -19,13 +21,27 @@ gi.require_version("Gtk", "4.0")
 gi.require_version("WebKit", "6.0")
 from gi.repository import GLib, Gtk, WebKit  # noqa: E402
 
-SOURCE = pathlib.Path(__file__).resolve().parents[3] / "src" / "bridge"
+ROOT = pathlib.Path(__file__).resolve().parents[3]
+SOURCE = ROOT / "src" / "bridge"
+# The build's own step that resolves a page script's // @include lines.
+INCLUDES = ROOT / "cmake" / "page_script_includes.cmake"
 KEY = "k3y.Of-Twenty+Chars!"
 ORIGIN = "https://app.veltrano.ai"
 
 
+def embedded(name: str) -> str:
+    """The script's text as the build embeds it: its parts taken in."""
+    with tempfile.TemporaryDirectory() as folder:
+        resolved = pathlib.Path(folder) / name
+        result = subprocess.run(["cmake", f"-DINPUT={SOURCE / name}", f"-DOUTPUT={resolved}",
+                                 "-P", str(INCLUDES)], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise SystemExit(f"{name} could not be resolved:\n{result.stderr}")
+        return resolved.read_text()
+
+
 def prepared(name: str) -> str:
-    text = (SOURCE / name).read_text()
+    text = embedded(name)
     for placeholder, value in {"@VELTRANO_BRIDGE_KEY@": KEY,
                                "@VELTRANO_MAX_ARGUMENT_BYTES@": str(4 << 20),
                                "@VELTRANO_MAX_ENVELOPE_HEAD_BYTES@": str(64 << 10),
