@@ -119,6 +119,7 @@ def test_only_the_users_openings_carry_a_fresh_token(rig, product, desktop_name,
             rig.world.eval(SCRIPTED[road], host=APP_HOST)
         assert rig.opener.wait_opened(1, timeout=30) == [OUTSIDE]
         activation = rig.opener.starts()[0]["activation"]
+        print(f"\n{desktop_name}-{road}: the opened program saw {activation}")
         expected = desktop.expected_token(app) if by_user else {}
         assert set(activation) == set(expected), activation
         for name, pattern in expected.items():
