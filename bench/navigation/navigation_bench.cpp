@@ -10,6 +10,7 @@
 #include "app/link_routing.hpp"
 #include "app/navigation_policy.hpp"
 #include "config/configuration.hpp"
+#include "shell/initiator.hpp"
 #include "url/url.hpp"
 
 namespace {
@@ -30,22 +31,22 @@ url::Url parsed(const char* text) {
 }
 
 void bench_allow(benchmark::State& state, const char* text) {
-  const app::NavigationPolicy policy(rules(),
-                                     [](std::string target) { benchmark::DoNotOptimize(target); });
+  const app::NavigationPolicy policy(
+      rules(), [](std::string target, shell::Initiator) { benchmark::DoNotOptimize(target); });
   const url::Url address = parsed(text);
   for (auto _ : state) {
-    bool allowed = policy.allow_navigation(address);
+    bool allowed = policy.allow_navigation(address, shell::Initiator::page);
     benchmark::DoNotOptimize(allowed);
   }
 }
 
 // As the web view's navigation handler does it: from the address text.
 void bench_parse_and_allow(benchmark::State& state, const char* text) {
-  const app::NavigationPolicy policy(rules(),
-                                     [](std::string target) { benchmark::DoNotOptimize(target); });
+  const app::NavigationPolicy policy(
+      rules(), [](std::string target, shell::Initiator) { benchmark::DoNotOptimize(target); });
   for (auto _ : state) {
     auto address = url::Url::parse(text);
-    bool allowed = address ? policy.allow_navigation(*address) : true;
+    bool allowed = address ? policy.allow_navigation(*address, shell::Initiator::page) : true;
     benchmark::DoNotOptimize(allowed);
   }
 }

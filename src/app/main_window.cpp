@@ -11,6 +11,7 @@
 #include "config/configuration.hpp"
 #include "services/opener/opener_service.hpp"
 #include "shell/app.hpp"
+#include "shell/initiator.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"
 #include "url/url.hpp"
@@ -33,7 +34,9 @@ shell::Result<void> setup_main_window(shell::App& app,
       // The handle keeps the application, and with it the opener, alive as
       // long as the policy.
       configuration.desktop.navigation,
-      [handle, &opener](std::string target) { opener.open_outside(target); });
+      [handle, &opener](std::string target, shell::Initiator initiator) {
+        opener.open_outside(target, initiator);
+      });
 
   shell::WindowSpec spec{
       .label = std::string(main_window_label),
@@ -43,7 +46,10 @@ shell::Result<void> setup_main_window(shell::App& app,
       .min_inner_size = main_window_min_inner_size,
       .max_inner_size = std::nullopt,
       .main_frame_scripts = {std::string(scripts::page_integration)},
-      .navigation_handler = [policy](const url::Url& to) { return policy->allow_navigation(to); },
+      .navigation_handler =
+          [policy](const url::Url& to, shell::Initiator initiator) {
+            return policy->allow_navigation(to, initiator);
+          },
       .bridge_sender_script = {},  // the shell's own
       .bridge_page_sender_script = {},
   };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/link_routing.hpp"
+#include "shell/initiator.hpp"
 #include "url/url.hpp"
 
 namespace app {
@@ -36,13 +37,14 @@ NavigationDecision decide_navigation(const url::Url& address, const NavigationRu
   return {false, address.href()};
 }
 
-NavigationPolicy::NavigationPolicy(NavigationRules rules,
-                                   std::function<void(std::string)> open_outside)
+NavigationPolicy::NavigationPolicy(NavigationRules rules, OpenOutside open_outside)
     : rules_(std::move(rules)), open_outside_(std::move(open_outside)) {}
 
-bool NavigationPolicy::allow_navigation(const url::Url& address) const {
+bool NavigationPolicy::allow_navigation(const url::Url& address, shell::Initiator initiator) const {
   NavigationDecision decision = decide_navigation(address, rules_);
-  if (decision.open_outside && open_outside_) open_outside_(std::move(*decision.open_outside));
+  if (decision.open_outside && open_outside_) {
+    open_outside_(std::move(*decision.open_outside), initiator);
+  }
   return decision.allow;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/desktop_settings.hpp"
+#include "shell/initiator.hpp"
 #include "url/url.hpp"
 
 namespace app {
@@ -27,17 +28,20 @@ NavigationDecision decide_navigation(const url::Url& address, const NavigationRu
 
 class NavigationPolicy {
  public:
+  using OpenOutside = std::function<void(std::string, shell::Initiator)>;
+
   // `open_outside` must return at once: it is called on the thread that asks,
   // the main thread, before the refusal is returned.
-  NavigationPolicy(NavigationRules rules, std::function<void(std::string)> open_outside);
+  NavigationPolicy(NavigationRules rules, OpenOutside open_outside);
 
   // True lets the navigation proceed. Never fails; what opening outside makes
-  // of a refused address is not this call's concern.
-  bool allow_navigation(const url::Url& address) const;
+  // of a refused address is not this call's concern. The opening is the
+  // user's exactly when the navigation was.
+  bool allow_navigation(const url::Url& address, shell::Initiator initiator) const;
 
  private:
   NavigationRules rules_;
-  std::function<void(std::string)> open_outside_;
+  OpenOutside open_outside_;
 };
 
 }  // namespace app

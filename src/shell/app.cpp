@@ -21,6 +21,7 @@
 #include "config/configuration.hpp"
 #include "shell/backend.hpp"
 #include "shell/child_reaper.hpp"
+#include "shell/launch_activation.hpp"
 #include "shell/messages.hpp"
 #include "shell/notification/notification_center.hpp"
 #include "shell/service.hpp"
@@ -39,6 +40,7 @@ struct AppState final : ServiceContext {
   const config::Configuration& configuration() const override { return config; }
   ChildReaper& child_reaper() override { return backend->child_reaper(); }
   NotificationCenter& notification_center() override { return backend->notification_center(); }
+  LaunchActivation& launch_activation() override { return backend->launch_activation(); }
 
   bridge::BridgeKey key;
   config::Configuration config;

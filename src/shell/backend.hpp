@@ -12,6 +12,7 @@
 #include "bridge/bridge_script.hpp"
 #include "config/configuration.hpp"
 #include "shell/child_reaper.hpp"
+#include "shell/launch_activation.hpp"
 #include "shell/notification/notification_center.hpp"
 #include "shell/session/call_sink.hpp"
 #include "shell/shell_error.hpp"
@@ -63,8 +64,13 @@ class Backend {
   // The desktop's notification centre; a backend without one shows nothing.
   virtual NotificationCenter& notification_center() { return silent_notifications_; }
 
+  // Tokens that let a program started for the user come to the front; a
+  // backend whose desktop needs none gives none.
+  virtual LaunchActivation& launch_activation() { return no_activation_; }
+
  private:
   SilentNotificationCenter silent_notifications_;
+  NoLaunchActivation no_activation_;
 };
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 
 #include "config/configuration.hpp"
 #include "shell/child_reaper.hpp"
+#include "shell/launch_activation.hpp"
 #include "shell/notification/notification_center.hpp"
 #include "shell/session/invocation.hpp"
 #include "support/expected.hpp"
@@ -21,6 +22,7 @@ class ServiceContext {
   virtual const config::Configuration& configuration() const = 0;
   virtual ChildReaper& child_reaper() = 0;
   virtual NotificationCenter& notification_center() = 0;
+  virtual LaunchActivation& launch_activation() = 0;
 };
 
 class Service {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/initiator.hpp"
 #include "url/url.hpp"
 
 namespace shell {
@@ -19,8 +20,9 @@ struct LogicalSize {
 };
 
 // Asked on the main thread before every navigation the web view starts, in
-// every frame; true lets it proceed.
-using NavigationHandler = std::function<bool(const url::Url&)>;
+// every frame, with who started it as the web view reports it; true lets it
+// proceed.
+using NavigationHandler = std::function<bool(const url::Url&, Initiator)>;
 
 struct WindowSpec {
   std::string label;

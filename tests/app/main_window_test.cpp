@@ -27,6 +27,7 @@
 #include "services/opener/opener_service.hpp"
 #include "shell/app.hpp"
 #include "shell/backend.hpp"
+#include "shell/initiator.hpp"
 
 namespace {
 
@@ -165,8 +166,8 @@ TEST_F(MainWindowTest, LoadsAndKeepsTheAddressOfItsConfiguration) {
     EXPECT_EQ(window_->address.href(), c.loaded);
     EXPECT_EQ(window_->title, "VELTRANO AI (test)");
     ASSERT_TRUE(window_->navigation_handler);
-    EXPECT_TRUE(window_->navigation_handler(window_->address));
-    EXPECT_TRUE(window_->navigation_handler(parse(c.kept)));
+    EXPECT_TRUE(window_->navigation_handler(window_->address, shell::Initiator::page));
+    EXPECT_TRUE(window_->navigation_handler(parse(c.kept), shell::Initiator::page));
   }
 }
 
@@ -176,7 +177,8 @@ TEST_F(MainWindowTest, RefusedAddressesLeaveThroughTheConfiguredOpener) {
   shell::App app = build(configuration("https://chat.example.org/"));
   ASSERT_TRUE(app::setup_main_window(app, *opener_service_).has_value());
   ASSERT_TRUE(window_.has_value());
-  EXPECT_FALSE(window_->navigation_handler(parse("https://app.veltrano.ai/")));
+  EXPECT_FALSE(
+      window_->navigation_handler(parse("https://app.veltrano.ai/"), shell::Initiator::page));
   EXPECT_EQ(opened(), (std::vector<std::string>{"--", "https://app.veltrano.ai/"}));
 }
 

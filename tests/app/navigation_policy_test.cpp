@@ -7,9 +7,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/configuration.hpp"
+#include "shell/initiator.hpp"
 #include "shell/webview/navigation_admission.hpp"
 #include "url/url.hpp"
 
@@ -152,22 +154,46 @@ TEST(DecideNavigation, TheConfigurationsRulesKeepTheAddressItsWindowLoads) {
 
 TEST(NavigationPolicy, HandsEachRefusedAddressToTheOpenerOnce) {
   std::vector<std::string> opened;
-  const app::NavigationPolicy policy(kRules, [&](std::string text) { opened.push_back(text); });
+  const app::NavigationPolicy policy(
+      kRules, [&](std::string text, shell::Initiator) { opened.push_back(text); });
 
-  EXPECT_TRUE(policy.allow_navigation(parse("https://app.veltrano.ai/chat")));
-  EXPECT_TRUE(policy.allow_navigation(parse("about:blank")));
+  EXPECT_TRUE(
+      policy.allow_navigation(parse("https://app.veltrano.ai/chat"), shell::Initiator::page));
+  EXPECT_TRUE(policy.allow_navigation(parse("about:blank"), shell::Initiator::page));
   EXPECT_TRUE(opened.empty());
 
-  EXPECT_FALSE(policy.allow_navigation(parse("https://example.com/x")));
-  EXPECT_FALSE(policy.allow_navigation(parse("veltrano-open:")));
-  EXPECT_FALSE(policy.allow_navigation(parse("veltrano-open:mailto%3Aa%40b.c")));
+  EXPECT_FALSE(policy.allow_navigation(parse("https://example.com/x"), shell::Initiator::page));
+  EXPECT_FALSE(policy.allow_navigation(parse("veltrano-open:"), shell::Initiator::page));
+  EXPECT_FALSE(
+      policy.allow_navigation(parse("veltrano-open:mailto%3Aa%40b.c"), shell::Initiator::page));
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/x", "", "mailto:a@b.c"}));
+}
+
+// The opening is the user's exactly when the navigation was, through the
+// web view's report as well.
+TEST(NavigationPolicy, TheOpeningCarriesTheNavigationsInitiator) {
+  std::vector<std::pair<std::string, shell::Initiator>> opened;
+  const app::NavigationPolicy policy(kRules, [&](std::string text, shell::Initiator initiator) {
+    opened.emplace_back(std::move(text), initiator);
+  });
+  const shell::NavigationHandler handler = [&](const url::Url& to, shell::Initiator initiator) {
+    return policy.allow_navigation(to, initiator);
+  };
+  EXPECT_FALSE(shell::admit_navigation("https://example.com/a", handler, shell::Initiator::user));
+  EXPECT_FALSE(shell::admit_navigation("veltrano-open:https%3A%2F%2Fexample.com%2Fb", handler,
+                                       shell::Initiator::user));
+  EXPECT_FALSE(shell::admit_navigation("https://example.com/c", handler, shell::Initiator::page));
+  EXPECT_TRUE(shell::admit_navigation("https://app.veltrano.ai/", handler, shell::Initiator::user));
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, shell::Initiator>>{
+                        {"https://example.com/a", shell::Initiator::user},
+                        {"https://example.com/b", shell::Initiator::user},
+                        {"https://example.com/c", shell::Initiator::page}}));
 }
 
 TEST(NavigationPolicy, RefusesWithoutAnOpener) {
   const app::NavigationPolicy policy(kRules, nullptr);
-  EXPECT_FALSE(policy.allow_navigation(parse("https://example.com/")));
-  EXPECT_TRUE(policy.allow_navigation(parse("https://app.veltrano.ai/")));
+  EXPECT_FALSE(policy.allow_navigation(parse("https://example.com/"), shell::Initiator::page));
+  EXPECT_TRUE(policy.allow_navigation(parse("https://app.veltrano.ai/"), shell::Initiator::page));
 }
 
 // The address text as the web view reports it, through the policy: what our
@@ -175,11 +201,12 @@ TEST(NavigationPolicy, RefusesWithoutAnOpener) {
 // opened outside for it, whatever the web view's own parser made of it.
 TEST(NavigationPolicy, AddressesThatDoNotParseAreRefused) {
   std::vector<std::string> opened;
-  const app::NavigationPolicy policy(kRules, [&](std::string text) { opened.push_back(text); });
+  const app::NavigationPolicy policy(
+      kRules, [&](std::string text, shell::Initiator) { opened.push_back(text); });
   int asked = 0;
-  const shell::NavigationHandler handler = [&](const url::Url& to) {
+  const shell::NavigationHandler handler = [&](const url::Url& to, shell::Initiator initiator) {
     ++asked;
-    return policy.allow_navigation(to);
+    return policy.allow_navigation(to, initiator);
   };
   struct Case {
     const char* text;
@@ -199,13 +226,13 @@ TEST(NavigationPolicy, AddressesThatDoNotParseAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
-    EXPECT_EQ(shell::admit_navigation(c.text, handler), c.allowed);
+    EXPECT_EQ(shell::admit_navigation(c.text, handler, shell::Initiator::page), c.allowed);
   }
   EXPECT_EQ(asked, 2) << "only the addresses that parse reach the policy";
   EXPECT_TRUE(opened.empty());
   // Without a handler only what parses goes.
-  EXPECT_TRUE(shell::admit_navigation("https://example.com/", nullptr));
-  EXPECT_FALSE(shell::admit_navigation("https://exa mple.com/", nullptr));
+  EXPECT_TRUE(shell::admit_navigation("https://example.com/", nullptr, shell::Initiator::page));
+  EXPECT_FALSE(shell::admit_navigation("https://exa mple.com/", nullptr, shell::Initiator::page));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include "services/opener/command_line.hpp"
 #include "support/expected.hpp"
-#include "support/own_environment.hpp"
 
 namespace services::opener {
 namespace {
@@ -84,7 +83,8 @@ class SpawnSetup {
 
 }  // namespace
 
-support::expected<pid_t, std::string> start_process(const CommandLine& command_line) {
+support::expected<pid_t, std::string> start_process(const CommandLine& command_line,
+                                                    const std::vector<std::string>& environment) {
   if (command_line.empty()) return support::unexpected(system_error_text(EINVAL));
   SpawnSetup setup;
   if (int e = setup.prepare(); e != 0) return support::unexpected(system_error_text(e));
@@ -96,7 +96,6 @@ support::expected<pid_t, std::string> start_process(const CommandLine& command_l
   }
   argv.push_back(nullptr);
 
-  const std::vector<std::string> environment = support::user_environment();
   std::vector<char*> envp;
   envp.reserve(environment.size() + 1);
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));

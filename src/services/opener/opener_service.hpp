@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "services/opener/limited_opener.hpp"
+#include "shell/initiator.hpp"
 #include "shell/service.hpp"
 #include "support/expected.hpp"
 
@@ -21,7 +22,7 @@ class OpenerService final : public shell::Service {
 
   // Hands `text` to the system's opener within the limits of LimitedOpener;
   // the result, and every drop, is silent.
-  void open_outside(std::string_view text) const;
+  void open_outside(std::string_view text, shell::Initiator initiator) const;
 
  private:
   std::optional<LimitedOpener> opener_;

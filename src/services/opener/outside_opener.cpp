@@ -5,29 +5,35 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "services/opener/command_line.hpp"
+#include "services/opener/launch_environment.hpp"
 #include "services/opener/launcher.hpp"
 #include "services/opener/opener_settings.hpp"
 #include "services/opener/wait_status.hpp"
 #include "shell/child_reaper.hpp"
+#include "shell/launch_activation.hpp"
 #include "support/expected.hpp"
+#include "support/own_environment.hpp"
 
 namespace services::opener {
 
 OutsideOpener::OutsideOpener(OpenerSettings settings, shell::ChildReaper& reaper)
     : settings_(std::move(settings)), reaper_(reaper) {}
 
-void OutsideOpener::open_outside(std::string text, std::function<void(OpenResult)> on_done) const {
+void OutsideOpener::open_outside(std::string text, std::function<void(OpenResult)> on_done,
+                                 const std::optional<shell::ActivationToken>& token) const {
   auto command_line = build_command_line(settings_, text);
   if (!command_line) {
     if (on_done) on_done(support::unexpected(std::move(command_line.error())));
     return;
   }
-  const auto pid = start_process(*command_line);
+  const auto pid =
+      start_process(*command_line, launch_environment(support::user_environment(), token));
   if (!pid) {
     if (on_done) on_done(support::unexpected(pid.error()));
     return;
@@ -39,10 +45,12 @@ void OutsideOpener::open_outside(std::string text, std::function<void(OpenResult
   });
 }
 
-OpenResult OutsideOpener::open_outside_and_wait(std::string_view text) const {
+OpenResult OutsideOpener::open_outside_and_wait(
+    std::string_view text, const std::optional<shell::ActivationToken>& token) const {
   const auto command_line = build_command_line(settings_, text);
   if (!command_line) return support::unexpected(command_line.error());
-  const auto pid = start_process(*command_line);
+  const auto pid =
+      start_process(*command_line, launch_environment(support::user_environment(), token));
   if (!pid) return support::unexpected(pid.error());
   int wait_status = 0;
   while (waitpid(*pid, &wait_status, 0) < 0) {

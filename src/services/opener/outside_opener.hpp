@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "services/opener/opener_settings.hpp"
 #include "shell/child_reaper.hpp"
+#include "shell/launch_activation.hpp"
 #include "support/expected.hpp"
 
 namespace services::opener {
@@ -23,11 +25,15 @@ class OutsideOpener {
   // as the browser it starts, so nobody waits for it: `reaper` collects it,
   // and the result goes to `on_done` (called from `reaper`'s thread, or
   // before this returns when the text is refused or the start fails) or
-  // nowhere.
-  void open_outside(std::string text, std::function<void(OpenResult)> on_done = {}) const;
+  // nowhere. The service gets the user's environment and `token` as
+  // launch_environment makes them.
+  void open_outside(std::string text, std::function<void(OpenResult)> on_done = {},
+                    const std::optional<shell::ActivationToken>& token = std::nullopt) const;
 
   // The same, waiting for the service to exit.
-  OpenResult open_outside_and_wait(std::string_view text) const;
+  OpenResult open_outside_and_wait(
+      std::string_view text,
+      const std::optional<shell::ActivationToken>& token = std::nullopt) const;
 
  private:
   OpenerSettings settings_;

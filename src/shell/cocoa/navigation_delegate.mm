@@ -1,6 +1,7 @@
 #include "shell/cocoa/navigation_delegate.hpp"
 
 #include "shell/cocoa/ns_text.hpp"
+#include "shell/initiator.hpp"
 #include "shell/webview/download_rule.hpp"
 #include "shell/webview/navigation_admission.hpp"
 
@@ -66,7 +67,9 @@ std::string content_disposition(NSURLResponse* response) {
     return;
   }
   const std::string address = shell::cocoa::std_text(navigationAction.request.URL.absoluteString);
-  decisionHandler(shell::admit_navigation(address.c_str(), _handler)
+  // WKNavigationAction tells no user gesture in its public interface; none is
+  // needed here, since `open` brings the opened program forward itself.
+  decisionHandler(shell::admit_navigation(address.c_str(), _handler, shell::Initiator::page)
                       ? WKNavigationActionPolicyAllow
                       : WKNavigationActionPolicyCancel);
 }

@@ -21,6 +21,7 @@
 #include "shell/gtk/dbus_notification_center.hpp"
 #include "shell/gtk/desktop_appearance.hpp"
 #include "shell/gtk/dialogs_before_close.hpp"
+#include "shell/gtk/gdk_launch_activation.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/messages.hpp"
@@ -32,6 +33,7 @@
 #include "shell/gtk/web_view_factory.hpp"
 #include "shell/gtk/window_activation.hpp"
 #include "shell/gtk/window_queries.hpp"
+#include "shell/launch_activation.hpp"
 #include "shell/messages.hpp"
 #include "shell/notification/notification_center.hpp"
 #include "shell/shell_error.hpp"
@@ -122,7 +124,17 @@ class GtkBackend final : public Backend {
     return notifications_ ? *notifications_ : Backend::notification_center();
   }
 
+  LaunchActivation& launch_activation() override { return activation_; }
+
  private:
+  // The display of the window the user acted in; the application has one.
+  GdkDisplay* window_display() const {
+    GtkWindow* window =
+        application_ ? gtk_application_get_active_window(application_.get()) : nullptr;
+    return window != nullptr ? gtk_widget_get_display(GTK_WIDGET(window))
+                             : gdk_display_get_default();
+  }
+
   struct WindowEntry {
     GtkBackend* backend;
     std::string label;
@@ -157,6 +169,8 @@ class GtkBackend final : public Backend {
   GObjectPtr<GtkApplication> application_;
   std::function<void()> on_ready_;
   bool ready_ = false;
+  // Before the reaper: the reaper's callbacks may still report to it.
+  GdkLaunchActivation activation_{[this] { return window_display(); }};
   GlibChildReaper reaper_;
   std::unique_ptr<DbusNotificationCenter> notifications_;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/desktop/download_links.hpp"
+#include "shell/initiator.hpp"
 #include "shell/webview/download_rule.hpp"
 #include "shell/webview/navigation_admission.hpp"
 #include "shell/window_spec.hpp"
@@ -46,7 +47,12 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (admit_navigation(address, navigation.handler)) {
+  // WebKit marks a navigation that follows the user's click or key, also one
+  // a page script starts while handling it (the page integration's routed
+  // links); a page cannot forge the mark.
+  const Initiator initiator =
+      webkit_navigation_action_is_user_gesture(action) != FALSE ? Initiator::user : Initiator::page;
+  if (admit_navigation(address, navigation.handler, initiator)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);

@@ -36,8 +36,11 @@ with open(os.path.join(here, "opened.jsonl"), "a") as f:
     fcntl.flock(f, fcntl.LOCK_EX)
     # The toolkit's drawing variables, which say whose environment it got.
     env = {k: v for k, v in os.environ.items() if k.startswith(("GSK_", "GDK_", "WEBKIT_"))}
+    # The desktop's token for coming to the front, if the opener passed one on.
+    activation = {k: os.environ[k] for k in ("DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN")
+                  if k in os.environ}
     f.write(json.dumps({"argv": sys.argv[1:], "pid": os.getpid(), "time": time.time(),
-                        "env": env}) + "\\n")
+                        "env": env, "activation": activation}) + "\\n")
 """
 
 

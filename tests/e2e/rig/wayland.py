@@ -44,18 +44,36 @@ def toplevel_requests_in(log: str) -> list[tuple[str, str, str, object]]:
     return found
 
 
+# Every global a compositor offers, as weston logs the registry events it sends.
+_GLOBAL = re.compile(r"\]\[proto\] client 0x[0-9a-f]+(?: \(PID \d+\))? ev "
+                     r"wl_registry@\d+\.global\(\d+, \"(?P<name>\w+)\", \d+\)$")
+
+
+def globals_in(log: str) -> set[str]:
+    return {match["name"] for match in map(_GLOBAL.search, log.splitlines()) if match}
+
+
 class Weston:
     def __init__(self, runtime: pathlib.Path, log: pathlib.Path, scale: int = 1,
-                 width: int = 1920, height: int = 1080):
+                 width: int = 1920, height: int = 1080, x_display: Optional[str] = None):
+        """Headless, or with `x_display` a window on that X server whose
+        pointer and keyboard become the compositor's seat (the headless back
+        end has no seat at all), with the kiosk shell: each client's window
+        fills the output."""
         self.runtime, self.log = runtime, log
         self.socket = runtime / SOCKET
         log.parent.mkdir(parents=True, exist_ok=True)
+        env = {"PATH": os.environ["PATH"], "XDG_RUNTIME_DIR": str(runtime)}
+        backend = ["--backend=headless-backend.so"]
+        if x_display is not None:
+            env["DISPLAY"] = x_display
+            backend = ["--backend=x11-backend.so", "--shell=kiosk-shell.so"]
         # --debug lets weston-screenshooter capture the output.
         self.process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--use-pixman", f"--socket={SOCKET}",
+            ["weston", *backend, "--use-pixman", f"--socket={SOCKET}",
              f"--width={width}", f"--height={height}", f"--scale={scale}", "--idle-time=0",
              "--no-config", "--debug", f"--log={log}", "--logger-scopes=log,proto"],
-            env={"PATH": os.environ["PATH"], "XDG_RUNTIME_DIR": str(runtime)},
+            env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         try:
@@ -71,6 +89,10 @@ class Weston:
     def env(self) -> dict:
         """What a client needs to find the compositor, and no X display."""
         return {"WAYLAND_DISPLAY": SOCKET, "DISPLAY": None}
+
+    def offered_globals(self) -> set[str]:
+        """The interfaces the compositor has offered its clients."""
+        return globals_in(self.log.read_text(errors="replace"))
 
     def toplevel_requests(self) -> list[tuple[str, str, str, object]]:
         """(client, object, request, arguments) of every top-level window

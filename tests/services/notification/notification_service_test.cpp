@@ -40,11 +40,13 @@ class Context final : public shell::ServiceContext {
   const config::Configuration& configuration() const override { return configuration_; }
   shell::ChildReaper& child_reaper() override { return reaper_; }
   shell::NotificationCenter& notification_center() override { return center; }
+  shell::LaunchActivation& launch_activation() override { return activation_; }
   RecordingCenter center;
 
  private:
   config::Configuration configuration_;
   NoReaper reaper_;
+  shell::NoLaunchActivation activation_;
 };
 
 struct Answer : shell::Responder {

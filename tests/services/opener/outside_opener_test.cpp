@@ -17,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "services/opener/messages.hpp"
 #include "services/opener/wait_status.hpp"
 #include "shell/child_reaper.hpp"
+#include "shell/launch_activation.hpp"
 #include "thread_reaper.hpp"
 
 namespace {
@@ -226,6 +228,54 @@ TEST_F(OutsideOpenerTest, ChildStartsClean) {
   EXPECT_FALSE(signal_in_mask(field("SigBlk"), SIGUSR1)) << field("SigBlk");
   EXPECT_FALSE(signal_in_mask(field("SigIgn"), SIGUSR2)) << field("SigIgn");
   // The record's location came through the inherited environment.
+}
+
+// The token reaches the started program only, in the variables of its
+// protocol; tokens this process was started with (stale, used) never do.
+TEST_F(OutsideOpenerTest, TheTokenReachesTheChildsEnvironmentOnly) {
+  using shell::ActivationProtocol;
+  using shell::ActivationToken;
+  struct Case {
+    const char* name;
+    std::optional<ActivationToken> token;
+    const char* startup;
+    const char* activation;
+  };
+  const Case cases[] = {
+      {"none", std::nullopt, "<unset>", "<unset>"},
+      {"x11",
+       ActivationToken{ActivationProtocol::x11_startup_notification,
+                       "veltrano-ai-42-host-xdg-open-0_TIME1234"},
+       "veltrano-ai-42-host-xdg-open-0_TIME1234", "<unset>"},
+      {"wayland", ActivationToken{ActivationProtocol::wayland_xdg_activation, "f00dfeed"},
+       "f00dfeed", "f00dfeed"},
+      {"malformed", ActivationToken{ActivationProtocol::wayland_xdg_activation, "a b"}, "<unset>",
+       "<unset>"},
+  };
+  setenv("DESKTOP_STARTUP_ID", "stale-startup", 1);
+  setenv("XDG_ACTIVATION_TOKEN", "stale-token", 1);
+  const OutsideOpener opener({kRecordingOpener, ""}, reaper_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(record_);
+    const OpenResult result = opener.open_outside_and_wait("https://example.com/", c.token);
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(field("startup"), c.startup);
+    EXPECT_EQ(field("activation"), c.activation);
+    EXPECT_STREQ(std::getenv("DESKTOP_STARTUP_ID"), "stale-startup") << "our own is untouched";
+    EXPECT_STREQ(std::getenv("XDG_ACTIVATION_TOKEN"), "stale-token");
+  }
+  // The same through the asynchronous road the application takes.
+  fs::remove(record_);
+  std::promise<OpenResult> done;
+  opener.open_outside(
+      "https://example.com/", [&](OpenResult r) { done.set_value(std::move(r)); },
+      ActivationToken{ActivationProtocol::x11_startup_notification, "async-id"});
+  ASSERT_TRUE(done.get_future().get().has_value());
+  EXPECT_EQ(field("startup"), "async-id");
+  EXPECT_EQ(field("activation"), "<unset>");
+  unsetenv("DESKTOP_STARTUP_ID");
+  unsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 TEST_F(OutsideOpenerTest, OpenOutsideReturnsBeforeTheServiceExits) {

@@ -17,6 +17,8 @@ if [ -n "$VEL_LEAKED_FD" ] && [ -e "/proc/$$/fd/$VEL_LEAKED_FD" ]; then leaked=y
   echo "stderr=$stderr"
   echo "cwd=$(pwd)"
   echo "leaked=$leaked"
+  echo "startup=${DESKTOP_STARTUP_ID-<unset>}"
+  echo "activation=${XDG_ACTIVATION_TOKEN-<unset>}"
   grep -E '^(SigBlk|SigIgn):' /proc/$$/status
 } > "$VEL_OPENER_RECORD"
 exit "${VEL_OPENER_EXIT:-0}"
