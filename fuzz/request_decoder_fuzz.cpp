@@ -96,34 +96,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (w.lines.size() != 1) __builtin_trap();
     return 0;
   }
-  auto* call = std::get_if<bridge::Call>(&outcome);
-  if (call == nullptr) return 0;
-  // Too large a header is the same argument fault as too large a message.
-  if (oversized && head.arguments_size &&
-      call->arguments_fault != bridge::ArgumentsFault::too_large) {
-    __builtin_trap();
-  }
-  if (call->key != run_key) __builtin_trap();
-  // An identifier is never decoded past its bound, nor kept above it.
-  if (!head.path || head.path->size() > bridge::max_path_bytes) {
-    if (!call->identifier_too_long || !call->identifier.empty()) __builtin_trap();
-  }
-  if (call->identifier.size() > bridge::limits::max_identifier_bytes) __builtin_trap();
-
-  bridge::Verdict verdict = w.gate.judge(*call);
-  if (std::holds_alternative<bridge::Unanswered>(verdict)) __builtin_trap();
-  if (call->identifier_too_long && !std::holds_alternative<bridge::Refused>(verdict)) {
-    __builtin_trap();
-  }
-  if (auto* refused = std::get_if<bridge::Refused>(&verdict)) {
-    // An over-long identifier gets its one text; argument errors name the
-    // command; every other refusal the identifier.
-    if (call->identifier_too_long) {
-      if (refused->text != bridge::messages::identifier_too_long()) __builtin_trap();
-    } else if (!call->arguments_fault &&
-               refused->text.find(call->identifier) == std::string::npos) {
+  if (const auto* refused = std::get_if<bridge::request::Refused>(&outcome)) {
+    // An over-long identifier gets its one text, whatever else is wrong.
+    if ((!head.path || head.path->size() > bridge::max_path_bytes) &&
+        refused->text != bridge::messages::identifier_too_long()) {
       __builtin_trap();
     }
+    // Too large a header is the same argument fault as too large a message.
+    if (oversized && refused->text.starts_with("invalid args") &&
+        refused->text.find(bridge::messages::arguments_too_large()) == std::string::npos) {
+      __builtin_trap();
+    }
+    return 0;
+  }
+  auto* admitted = std::get_if<bridge::request::Admitted>(&outcome);
+  if (admitted == nullptr) return 0;
+  const bridge::Call& call = admitted->call;
+  // Admitted only with readable arguments within their bound.
+  if (oversized || call.arguments_fault) __builtin_trap();
+  if (call.key != run_key) __builtin_trap();
+  if (call.identifier_too_long || call.identifier.empty()) __builtin_trap();
+  if (call.identifier.size() > bridge::limits::max_identifier_bytes) __builtin_trap();
+  // The verdict that travels with the call is the one the gate gives it.
+  bridge::Verdict verdict = w.gate.judge(call);
+  const auto* again = std::get_if<bridge::Admitted>(&verdict);
+  if (again == nullptr || again->service != admitted->verdict.service ||
+      again->command != admitted->verdict.command) {
+    __builtin_trap();
   }
   return 0;
 }

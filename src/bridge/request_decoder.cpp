@@ -46,22 +46,25 @@ RequestOutcome decode_request(const RequestHead& head, const Judge& judge, Reque
   if (auto* refused = std::get_if<Refused>(&verdict)) {
     return request::Refused{std::move(refused->text)};
   }
+  auto& admitted = std::get<Admitted>(verdict);
   if (!head.arguments_size || !head.read_arguments) {
     return request::Refused{std::string(messages::request_without_arguments)};
   }
+  // Nesting and size are bounded as on the message transport, and a fault
+  // is refused with the text the gate gives a message's: here, where the
+  // arguments are read, so that the call is judged once.
   if (*head.arguments_size > max_arguments_header_bytes) {
     call.arguments_fault = ArgumentsFault::too_large;
-    return call;
-  }
-  const std::string arguments = head.read_arguments();
-  if (arguments.size() > max_arguments_header_bytes) {
+  } else if (const std::string arguments = head.read_arguments();
+             arguments.size() > max_arguments_header_bytes) {
     call.arguments_fault = ArgumentsFault::too_large;
-    return call;
+  } else {
+    set_arguments(call, url::percent_decode(arguments));
   }
-  // Nesting and size are bounded as on the message transport; a fault is
-  // answered by the gate with an argument error.
-  set_arguments(call, url::percent_decode(arguments));
-  return call;
+  if (call.arguments_fault) {
+    return request::Refused{messages::unreadable_arguments(*call.arguments_fault, admitted.command)};
+  }
+  return request::Admitted{std::move(call), std::move(admitted)};
 }
 
 }  // namespace bridge

@@ -73,10 +73,16 @@ struct Unanswered {};
 struct Refused {
   std::string text;
 };
+// The call with its arguments, and the gate's verdict on it, given before
+// they were read: it goes to its service without being judged again.
+struct Admitted {
+  Call call;
+  bridge::Admitted verdict;
+};
 }  // namespace request
 
 using RequestOutcome = std::variant<request::Preflight, request::WrongMethod, request::Unanswered,
-                                    request::Refused, Call>;
+                                    request::Refused, request::Admitted>;
 
 // The gate's verdict on a call; given the call without its arguments.
 using Judge = std::function<Verdict(const Call& call)>;

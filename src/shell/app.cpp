@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "bridge/bridge_script.hpp"
@@ -25,6 +24,7 @@
 #include "shell/messages.hpp"
 #include "shell/notification/notification_center.hpp"
 #include "shell/service.hpp"
+#include "shell/session/call_route.hpp"
 #include "shell/session/invocation.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"
@@ -91,26 +91,33 @@ void run_admitted(AppState& state, bridge::Admitted admitted, bridge::Call call,
   }
 }
 
-void dispatch_call(const std::shared_ptr<AppState>& state, bridge::Call call,
-                   std::shared_ptr<Responder> responder, ChannelSender channels) {
-  if (!state->gate) {
-    return;  // not built yet: no page can have the key
-  }
-  bridge::Verdict verdict = state->gate->judge(call);
-  if (std::holds_alternative<bridge::Unanswered>(verdict)) {
-    return;
-  }
-  if (auto* refused = std::get_if<bridge::Refused>(&verdict)) {
-    responder->reject(std::move(refused->text));
-    return;
-  }
-  // The task keeps the state alive while it runs; the runtime copes with
-  // being let go of from inside a task.
-  state->runtime->post([state, admitted = std::get<bridge::Admitted>(std::move(verdict)),
-                        call = std::move(call), responder = std::move(responder),
-                        channels = std::move(channels)]() mutable {
-    run_admitted(*state, std::move(admitted), std::move(call), responder, std::move(channels));
-  });
+// Where the web views' calls go: the gate judges, the task runtime runs
+// what it admits. A weak link: the backend that holds the route lives
+// inside the state it leads to.
+CallRoute call_route(const std::shared_ptr<AppState>& state) {
+  std::weak_ptr<AppState> weak = state;
+  return CallRoute{
+      .judge = [weak](const bridge::Call& call) -> bridge::Verdict {
+        auto alive = weak.lock();
+        // Not built yet: no page can have the key.
+        if (!alive || !alive->gate) return bridge::Unanswered{};
+        return alive->gate->judge(call);
+      },
+      .run =
+          [weak](bridge::Admitted admitted, bridge::Call call,
+                 std::shared_ptr<Responder> responder, ChannelSender channels) {
+            auto alive = weak.lock();
+            if (!alive) return;
+            // The task keeps the state alive while it runs; the runtime
+            // copes with being let go of from inside a task.
+            alive->runtime->post([state = alive, admitted = std::move(admitted),
+                                  call = std::move(call), responder = std::move(responder),
+                                  channels = std::move(channels)]() mutable {
+              run_admitted(*state, std::move(admitted), std::move(call), responder,
+                           std::move(channels));
+            });
+          },
+  };
 }
 
 }  // namespace
@@ -165,7 +172,7 @@ Service* AppHandle::service(std::string_view name) const { return find_service(*
 
 void AppHandle::dispatch(bridge::Call call, std::shared_ptr<Responder> responder,
                          ChannelSender channels) const {
-  dispatch_call(state_, std::move(call), std::move(responder), std::move(channels));
+  take_call(call_route(state_), std::move(call), std::move(responder), std::move(channels));
 }
 
 AppBuilder::AppBuilder(bridge::BridgeKey key) : key_(std::move(key)) {}
@@ -196,20 +203,7 @@ Result<App> AppBuilder::build(config::Configuration configuration,
   state->gate.emplace(state->key, state->config.access_rules,
                       state->config.settings.front_end_address);
   state->runtime = std::make_unique<TaskRuntime>(2);
-  // A weak link: the backend lives inside the state it would call into.
-  state->backend->set_call_sink(
-      [weak = std::weak_ptr<AppState>(state)](
-          bridge::Call call, std::shared_ptr<Responder> responder, ChannelSender channels) {
-        if (auto alive = weak.lock()) {
-          dispatch_call(alive, std::move(call), std::move(responder), std::move(channels));
-        }
-      });
-  state->backend->set_call_judge(
-      [weak = std::weak_ptr<AppState>(state)](const bridge::Call& call) -> bridge::Verdict {
-        auto alive = weak.lock();
-        if (!alive || !alive->gate) return bridge::Unanswered{};
-        return alive->gate->judge(call);
-      });
+  state->backend->set_call_route(call_route(state));
   for (const auto& service : state->services) {
     if (auto done = service->setup(*state); !done) {
       return fail(std::string(messages::service_setup_failed) + std::string(service->name()) +

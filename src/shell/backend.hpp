@@ -14,7 +14,7 @@
 #include "shell/child_reaper.hpp"
 #include "shell/launch_activation.hpp"
 #include "shell/notification/notification_center.hpp"
-#include "shell/session/call_sink.hpp"
+#include "shell/session/call_route.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/window_spec.hpp"
 
@@ -52,11 +52,10 @@ class Backend {
   // names.
   virtual bridge::Transport bridge_transport() const = 0;
 
-  // Where the web views' page commands go; set once, before any window.
-  virtual void set_call_sink(CallSink /*sink*/) {}
-  // How the transports judge a call before reading its arguments; set
-  // once, before any window.
-  virtual void set_call_judge(CallJudge /*judge*/) {}
+  // Where the web views' page commands go (the gate, then the services);
+  // set once, before any window. Each web view's DocumentSession takes its
+  // transports' calls to it.
+  virtual void set_call_route(CallRoute /*route*/) {}
   // Read-only facts about windows for the built-in services; nullptr where
   // the platform offers none.
   virtual builtin::ShellQueries* shell_queries() { return nullptr; }

@@ -132,8 +132,8 @@ TEST(RequestDecoder, TheGateJudgesTheHeadOnce) {
 TEST(RequestDecoder, AKeyedRequestBecomesTheCall) {
   Decoded d = decode(keyed("/plugin%3Aapp%7Cversion",
                            "%7B%22options%22%3A%7B%22title%22%3A%22t%C3%A9%5Cn%22%7D%7D"));
-  ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
-  const auto& call = std::get<bridge::Call>(d.outcome);
+  ASSERT_TRUE(std::holds_alternative<bridge::request::Admitted>(d.outcome));
+  const auto& call = std::get<bridge::request::Admitted>(d.outcome).call;
   EXPECT_EQ(call.identifier, "plugin:app|version");
   EXPECT_EQ(call.arguments["options"]["title"], "t\xC3\xA9\n");
   EXPECT_EQ(call.page_address, "https://app.veltrano.ai");
@@ -145,8 +145,8 @@ TEST(RequestDecoder, WithoutAnOriginThePageIsUnknown) {
   auto head = keyed();
   head.origin.reset();
   Decoded d = decode(head);
-  ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
-  EXPECT_EQ(std::get<bridge::Call>(d.outcome).page_address, "");
+  ASSERT_TRUE(std::holds_alternative<bridge::request::Admitted>(d.outcome));
+  EXPECT_EQ(std::get<bridge::request::Admitted>(d.outcome).call.page_address, "");
 }
 
 // The header is refused on its size before anything is decoded; what is
@@ -173,25 +173,32 @@ TEST(RequestDecoder, ArgumentsUpToTheBoundAreReadAndLargerOnesRefused) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Decoded d = decode(keyed("/plugin%3Aapp%7Cversion", row.header));
-    ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
-    const auto& call = std::get<bridge::Call>(d.outcome);
     if (row.too_large) {
-      // The same argument fault as a message of that size, answered by the
-      // gate once the caller is admitted.
-      EXPECT_EQ(call.arguments_fault, bridge::ArgumentsFault::too_large);
+      // The same argument fault as a message of that size, refused with
+      // the gate's text once the caller is admitted.
+      ASSERT_TRUE(std::holds_alternative<bridge::request::Refused>(d.outcome));
+      EXPECT_EQ(std::get<bridge::request::Refused>(d.outcome).text,
+                bridge::messages::unreadable_arguments(bridge::ArgumentsFault::too_large, ""));
     } else {
+      ASSERT_TRUE(std::holds_alternative<bridge::request::Admitted>(d.outcome));
+      const auto& call = std::get<bridge::request::Admitted>(d.outcome).call;
       EXPECT_FALSE(call.arguments_fault);
       EXPECT_TRUE(call.arguments.is_string());
     }
+    // Judged once, before the arguments were read.
+    EXPECT_EQ(d.judged.size(), 1u);
   }
 }
 
-TEST(RequestDecoder, UnparsableArgumentsArriveAsNull) {
+// Arguments that are no JSON text are refused as a message's are, once the
+// caller is admitted.
+TEST(RequestDecoder, UnparsableArgumentsAreRefused) {
   for (std::string header : {"", "%7B", "[1,", "%FF", "%7B%22a%22:%22%5Cud83d%22%7D", "%zz"}) {
     SCOPED_TRACE(header);
     Decoded d = decode(keyed("/plugin%3Aapp%7Cversion", header));
-    ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
-    EXPECT_TRUE(std::get<bridge::Call>(d.outcome).arguments.is_null());
+    ASSERT_TRUE(std::holds_alternative<bridge::request::Refused>(d.outcome));
+    EXPECT_EQ(std::get<bridge::request::Refused>(d.outcome).text,
+              bridge::messages::unreadable_arguments(bridge::ArgumentsFault::not_json, ""));
   }
 }
 
@@ -214,8 +221,8 @@ TEST(RequestDecoder, PercentDecodingKeepsEveryByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     Decoded d = decode(keyed(c.path));
-    ASSERT_TRUE(std::holds_alternative<bridge::Call>(d.outcome));
-    EXPECT_EQ(std::get<bridge::Call>(d.outcome).identifier, c.identifier);
+    ASSERT_TRUE(std::holds_alternative<bridge::request::Admitted>(d.outcome));
+    EXPECT_EQ(std::get<bridge::request::Admitted>(d.outcome).call.identifier, c.identifier);
   }
 }
 

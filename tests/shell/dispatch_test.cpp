@@ -9,12 +9,15 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/json_reader.hpp"
 #include "shell/app.hpp"
 #include "shell/builtin/shell_queries.hpp"
+#include "shell/session/call_route.hpp"
+#include "shell/session/invocation.hpp"
 
 namespace {
 
@@ -63,11 +66,16 @@ class SinkBackend final : public shell::Backend {
   }
   bool has_window(std::string_view) const override { return false; }
   shell::ChildReaper& child_reaper() override { return reaper_; }
-  void set_call_sink(shell::CallSink s) override { sink = std::move(s); }
+  void set_call_route(shell::CallRoute r) override { route = std::move(r); }
+  // A call as a web view's session hands it to the core.
+  void sink(bridge::Call call, std::shared_ptr<shell::Responder> responder,
+            shell::ChannelSender channels) const {
+    shell::take_call(route, std::move(call), std::move(responder), std::move(channels));
+  }
   shell::builtin::ShellQueries* shell_queries() override { return &queries_; }
 
   bridge::Transport transport = bridge::Transport::messages_only;
-  shell::CallSink sink;
+  shell::CallRoute route;
   std::vector<shell::WindowSpec> windows;
 
  private:

@@ -6,11 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/bridge_script.hpp"
 #include "shell/backend.hpp"
 #include "shell/fake_main_loop.hpp"
+#include "shell/session/call_route.hpp"
 #include "shell/session/document_session.hpp"
 #include "shell/window_registry.hpp"
 
@@ -45,8 +47,7 @@ class FakeBackend final : public shell::Backend {
     auto session = shell::DocumentSession::create({
         .window_label = spec.label,
         .front_end = front_end_,
-        .sink = sink_,
-        .judge = judge_,
+        .route = route_,
         .post_to_main = loop_.poster(),
         .run_script = [this](const std::string& script) { scripts_run_.push_back(script); },
     });
@@ -55,8 +56,7 @@ class FakeBackend final : public shell::Backend {
   }
   bool has_window(std::string_view label) const override { return windows_.contains(label); }
   shell::ChildReaper& child_reaper() override { return reaper_; }
-  void set_call_sink(shell::CallSink sink) override { sink_ = std::move(sink); }
-  void set_call_judge(shell::CallJudge judge) override { judge_ = std::move(judge); }
+  void set_call_route(shell::CallRoute route) override { route_ = std::move(route); }
 
   // The window's session, or nullptr.
   std::shared_ptr<shell::DocumentSession> session(std::string_view label) {
@@ -76,8 +76,7 @@ class FakeBackend final : public shell::Backend {
   std::vector<std::string>* journal_;
   bool display_;
   std::optional<url::Url> front_end_;
-  shell::CallSink sink_;
-  shell::CallJudge judge_;
+  shell::CallRoute route_;
   shell::WindowRegistry<std::shared_ptr<shell::DocumentSession>> windows_;
   FakeMainLoop loop_;
   std::vector<std::string> scripts_run_;

@@ -1,14 +1,15 @@
 #include "shell/cocoa/bridge_message_handler.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "bridge/limits.hpp"
-#include "bridge/message_decoder.hpp"
 #include "shell/cocoa/main_thread.hpp"
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/session/answer_once.hpp"
 #include "shell/session/bridge_transport.hpp"
+#include "shell/session/document_session.hpp"
 
 namespace {
 
@@ -59,15 +60,11 @@ class ReplyAnswer final : public shell::CallAnswer {
     replyHandler(nil, @"not a bridge message");
     return;
   }
-  auto decoded = bridge::decode_message(shell::cocoa::std_text(body));
-  if (!decoded) {
-    replyHandler(nil, @"not a bridge message");
-    return;
-  }
-  auto responder = std::make_shared<shell::AnswerOnceResponder>(
-      &shell::cocoa::post_to_main, std::make_shared<ReplyAnswer>(replyHandler), _session);
-  _session->dispatch(_session->message_call(std::move(decoded->call), decoded->claimed_origin),
-                     std::move(responder));
+  const bool taken = _session->take_message(shell::cocoa::std_text(body), [&] {
+    return std::make_shared<shell::AnswerOnceResponder>(
+        &shell::cocoa::post_to_main, std::make_shared<ReplyAnswer>(replyHandler), _session);
+  });
+  if (!taken) replyHandler(nil, @"not a bridge message");
 }
 
 @end

@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <nlohmann/json_fwd.hpp>
 
-#include "bridge/message_decoder.hpp"
 #include "bridge/page_world_message.hpp"
 #include "shell/cocoa/main_thread.hpp"
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/session/answer_once.hpp"
 #include "shell/session/bridge_transport.hpp"
+#include "shell/session/document_session.hpp"
 
 namespace {
 
@@ -82,16 +82,14 @@ class PageWorldAnswer final : public shell::CallAnswer {
   auto split = bridge::split_page_world_message(raw);
   if (!split) return;
   const std::string reference(split->reference);
-  auto decoded = bridge::decode_message(split->envelope);
-  if (!decoded) {
+  const bool taken = _session->take_message(split->envelope, [&] {
+    return std::make_shared<shell::AnswerOnceResponder>(
+        &shell::cocoa::post_to_main, std::make_shared<PageWorldAnswer>(view, _session, reference));
+  });
+  if (!taken) {
     run_answer(view, _session, _session->generation(),
                bridge::page_world_reply_script(reference, std::nullopt));
-    return;
   }
-  auto responder = std::make_shared<shell::AnswerOnceResponder>(
-      &shell::cocoa::post_to_main, std::make_shared<PageWorldAnswer>(view, _session, reference));
-  _session->dispatch(_session->message_call(std::move(decoded->call), decoded->claimed_origin),
-                     std::move(responder));
 }
 
 @end

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/request_decoder.hpp"
@@ -14,6 +13,7 @@
 #include "shell/cocoa/ns_text.hpp"
 #include "shell/session/answer_once.hpp"
 #include "shell/session/bridge_transport.hpp"
+#include "shell/session/document_session.hpp"
 
 namespace {
 
@@ -165,14 +165,11 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
     head.arguments_size = arguments.length;
     head.read_arguments = [arguments] { return shell::cocoa::std_text(arguments); };
   }
-  bridge::RequestOutcome outcome = shell::DocumentSession::read_request(_session.get(), head);
-  if (auto direct = transport::answer_without_call(outcome)) {
-    answer(state, *direct);
-    return;
-  }
-  _session->dispatch(std::get<bridge::Call>(std::move(outcome)),
-                     std::make_shared<shell::AnswerOnceResponder>(
-                         &shell::cocoa::post_to_main, std::make_shared<TaskAnswer>(state)));
+  auto direct = shell::DocumentSession::take_request(_session.get(), head, [&] {
+    return std::make_shared<shell::AnswerOnceResponder>(&shell::cocoa::post_to_main,
+                                                        std::make_shared<TaskAnswer>(state));
+  });
+  if (direct) answer(state, *direct);
 }
 
 - (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {

@@ -134,8 +134,7 @@ class CocoaBackend final : public Backend {
     auto session = DocumentSession::create({
         .window_label = spec.label,
         .front_end = front_end_,
-        .sink = call_sink_,
-        .judge = call_judge_,
+        .route = call_route_,
         .post_to_main = &post_to_main,
         .run_script = script_runner(target),
     });
@@ -162,8 +161,7 @@ class CocoaBackend final : public Backend {
   // and the handler never reads it.
   bridge::Transport bridge_transport() const override { return bridge::Transport::requests_first; }
   ChildReaper& child_reaper() override { return reaper_; }
-  void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
-  void set_call_judge(CallJudge judge) override { call_judge_ = std::move(judge); }
+  void set_call_route(CallRoute route) override { call_route_ = std::move(route); }
 
   NotificationCenter& notification_center() override {
     return notifications_ ? *notifications_ : Backend::notification_center();
@@ -172,8 +170,7 @@ class CocoaBackend final : public Backend {
  private:
   std::string identifier_;
   std::optional<url::Url> front_end_;
-  CallSink call_sink_;
-  CallJudge call_judge_;
+  CallRoute call_route_;
   VelAboutTarget* about_ = nil;
   VelApplicationDelegate* delegate_ = nil;
   CocoaWindows windows_;

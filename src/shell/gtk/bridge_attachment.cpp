@@ -7,7 +7,7 @@
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/script_message_bridge.hpp"
 #include "shell/gtk/view_session.hpp"
-#include "shell/session/call_sink.hpp"
+#include "shell/session/call_route.hpp"
 #include "shell/session/document_session.hpp"
 #include "url/url.hpp"
 
@@ -25,15 +25,14 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer /*data
 
 }  // namespace
 
-void attach_bridge(WebKitWebView* view, std::string window_label, CallSink sink, CallJudge judge,
+void attach_bridge(WebKitWebView* view, std::string window_label, CallRoute route,
                    std::optional<url::Url> front_end) {
   // The session forgets the script runner when the web view goes, so the
   // bare pointer is never used past the web view's life.
   auto session = DocumentSession::create({
       .window_label = std::move(window_label),
       .front_end = std::move(front_end),
-      .sink = std::move(sink),
-      .judge = std::move(judge),
+      .route = std::move(route),
       .post_to_main = &post_to_main,
       .run_script =
           [view](const std::string& script) {

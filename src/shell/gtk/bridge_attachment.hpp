@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "shell/session/call_sink.hpp"
+#include "shell/session/call_route.hpp"
 #include "url/url.hpp"
 
 namespace shell::gtk {
 
 // Call before the first load.
-void attach_bridge(WebKitWebView* view, std::string window_label, CallSink sink, CallJudge judge,
+void attach_bridge(WebKitWebView* view, std::string window_label, CallRoute route,
                    std::optional<url::Url> front_end);
 
 }  // namespace shell::gtk

@@ -87,7 +87,7 @@ class GtkBackend final : public Backend {
                              const std::vector<std::string_view>& page_scripts) override {
     WebKitWebView* view = create_web_view(spec, persistent_network_session(identifier_),
                                           page_scripts, composite_pages_);
-    attach_bridge(view, spec.label, call_sink_, call_judge_, front_end_);
+    attach_bridge(view, spec.label, call_route_, front_end_);
     reload_after_web_process_death(view, spec.address.href());
     gate_print_requests(view);
     GtkWindow* window = create_native_window(application_.get(), spec, view);
@@ -116,8 +116,7 @@ class GtkBackend final : public Backend {
   // handler of ours runs, so the bridge takes no requests here: a page's
   // request on the bridge's scheme never reaches this process at all.
   bridge::Transport bridge_transport() const override { return bridge::Transport::messages_only; }
-  void set_call_sink(CallSink sink) override { call_sink_ = std::move(sink); }
-  void set_call_judge(CallJudge judge) override { call_judge_ = std::move(judge); }
+  void set_call_route(CallRoute route) override { call_route_ = std::move(route); }
   builtin::ShellQueries* shell_queries() override { return &queries_; }
 
   NotificationCenter& notification_center() override {
@@ -162,8 +161,7 @@ class GtkBackend final : public Backend {
   bool composite_pages_;
   std::string identifier_;
   std::optional<url::Url> front_end_;
-  CallSink call_sink_;
-  CallJudge call_judge_;
+  CallRoute call_route_;
   GtkWindows windows_;
   GtkShellQueries queries_{windows_, gtk_window_reader()};
   GObjectPtr<GtkApplication> application_;

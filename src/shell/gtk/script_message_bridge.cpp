@@ -21,7 +21,8 @@
 // here: every address the remote pattern admits is also a local one.
 //
 // Nothing recursive runs on the page's data before the gate has admitted
-// the caller: the decoder only scans and parses (see message_decoder.hpp).
+// the caller: the session's decoder only scans and parses (see
+// message_decoder.hpp), and the gate judges each call once.
 // Nor is a message above the envelope's bound ever copied out of the
 // script engine: its length is read first. The sender refuses larger calls
 // itself, so such a message is no sender's.
@@ -36,12 +37,12 @@
 
 #include "bridge/bridge_script.hpp"
 #include "bridge/limits.hpp"
-#include "bridge/message_decoder.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/view_session.hpp"
 #include "shell/session/answer_once.hpp"
 #include "shell/session/bridge_transport.hpp"
+#include "shell/session/document_session.hpp"
 
 namespace shell::gtk {
 
@@ -106,17 +107,14 @@ gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
     return FALSE;
   }
   g_autofree char* raw = jsc_value_to_string(value);
-  auto decoded = bridge::decode_message(raw != nullptr ? raw : "");
-  if (!decoded) {
-    return FALSE;
-  }
   // Held unanswered in the session: the page's promise stays unsettled
   // until its document goes.
-  auto responder = std::make_shared<AnswerOnceResponder>(
-      &post_to_main, std::make_shared<ReplyAnswer>(reply, jsc_value_get_context(value)), session);
-  session->dispatch(session->message_call(std::move(decoded->call), decoded->claimed_origin),
-                    std::move(responder));
-  return TRUE;
+  const bool taken = session->take_message(raw != nullptr ? raw : "", [&] {
+    return std::make_shared<AnswerOnceResponder>(
+        &post_to_main, std::make_shared<ReplyAnswer>(reply, jsc_value_get_context(value)),
+        session);
+  });
+  return taken ? TRUE : FALSE;  // not ours: WebKit rejects the page's promise
 }
 
 }  // namespace

@@ -14,10 +14,13 @@
 #include "bridge/bridge_script.hpp"
 #include "bridge/call.hpp"
 #include "bridge/gate.hpp"
+#include "bridge/message_decoder.hpp"
 #include "bridge/origin.hpp"
 #include "bridge/request_decoder.hpp"
 #include "config/access_rules.hpp"
 #include "shell/messages.hpp"
+#include "shell/session/bridge_transport.hpp"
+#include "shell/session/call_route.hpp"
 #include "shell/session/invocation.hpp"
 #include "url/url.hpp"
 
@@ -49,8 +52,7 @@ std::shared_ptr<DocumentSession> DocumentSession::create(Parts parts) {
 DocumentSession::DocumentSession(Parts parts)
     : window_label_(std::move(parts.window_label)),
       front_end_(std::move(parts.front_end)),
-      sink_(std::move(parts.sink)),
-      judge_(std::move(parts.judge)),
+      route_(std::move(parts.route)),
       post_to_main_(std::move(parts.post_to_main)),
       run_script_(std::move(parts.run_script)) {}
 
@@ -93,19 +95,12 @@ std::string DocumentSession::message_caller(std::string_view claimed_origin) con
   return shell::message_caller(main_frame_is_local(), claimed_origin, front_end_);
 }
 
-bridge::RequestOutcome DocumentSession::read_request(const DocumentSession* session,
-                                                     const bridge::RequestHead& head) {
-  if (head.method != "OPTIONS" && (session == nullptr || !session->takes_calls())) {
-    return bridge::request::WrongMethod{};
-  }
-  static const bridge::Judge unanswered = [](const bridge::Call&) -> bridge::Verdict {
-    return bridge::Unanswered{};
-  };
-  const bool judged = session != nullptr && session->judge_;
-  return bridge::decode_request(
-      head, judged ? session->judge_ : unanswered,
-      bridge::RequestLabels{session != nullptr ? session->window_label() : "",
-                            session != nullptr ? session->webview_label() : ""});
+bool DocumentSession::take_message(std::string_view envelope, const MakeResponder& make_responder) {
+  if (!route_) return false;
+  auto decoded = bridge::decode_message(envelope);
+  if (!decoded) return false;
+  take(message_call(std::move(decoded->call), decoded->claimed_origin), make_responder());
+  return true;
 }
 
 bridge::Call DocumentSession::message_call(bridge::Call call,
@@ -116,21 +111,41 @@ bridge::Call DocumentSession::message_call(bridge::Call call,
   return call;
 }
 
-void DocumentSession::dispatch(bridge::Call call, std::shared_ptr<Responder> responder) {
-  if (!sink_) return;
+std::optional<transport::DirectAnswer> DocumentSession::take_request(
+    DocumentSession* session, const bridge::RequestHead& head, const MakeResponder& make_responder) {
+  if (head.method != "OPTIONS" && (session == nullptr || !session->takes_calls())) {
+    return transport::answer_without_call(bridge::request::WrongMethod{});
+  }
+  static const bridge::Judge unanswered = [](const bridge::Call&) -> bridge::Verdict {
+    return bridge::Unanswered{};
+  };
+  auto outcome = bridge::decode_request(
+      head, session != nullptr ? session->route_.judge : unanswered,
+      bridge::RequestLabels{session != nullptr ? session->window_label() : "",
+                            session != nullptr ? session->webview_label() : ""});
+  if (auto direct = transport::answer_without_call(outcome)) return direct;
+  auto& admitted = std::get<bridge::request::Admitted>(outcome);
+  if (!admitted.call.call_id.empty()) session->calls_.arrived(admitted.call.call_id);
+  session->route_.run(std::move(admitted.verdict), std::move(admitted.call), make_responder(),
+                      session->channel_sender());
+  return std::nullopt;
+}
+
+void DocumentSession::take(bridge::Call call, std::shared_ptr<Responder> responder) {
+  if (!route_) return;
   if (!call.call_id.empty()) {
     if (!call.resent) {
       calls_.arrived(call.call_id);
     } else if (calls_.may_have_arrived(call.call_id)) {
       // Answered only as the gate would answer the caller: nothing at all
       // without the key.
-      if (!judge_ || !std::holds_alternative<bridge::Unanswered>(judge_(call))) {
+      if (!std::holds_alternative<bridge::Unanswered>(route_.judge(call))) {
         responder->reject(std::string(messages::resent_call_arrived));
       }
       return;
     }
   }
-  sink_(std::move(call), std::move(responder), channel_sender());
+  take_call(route_, std::move(call), std::move(responder), channel_sender());
 }
 
 ChannelSender DocumentSession::channel_sender() {

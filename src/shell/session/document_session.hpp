@@ -20,8 +20,9 @@
 
 #include "bridge/call.hpp"
 #include "bridge/request_decoder.hpp"
+#include "shell/session/bridge_transport.hpp"
 #include "shell/session/call_memory.hpp"
-#include "shell/session/call_sink.hpp"
+#include "shell/session/call_route.hpp"
 #include "shell/session/invocation.hpp"
 #include "url/url.hpp"
 
@@ -40,8 +41,7 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   struct Parts {
     std::string window_label;
     std::optional<url::Url> front_end;
-    CallSink sink;
-    CallJudge judge;
+    CallRoute route;
     PostToMain post_to_main;
     ScriptRunner run_script;
   };
@@ -75,22 +75,39 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
   // sender captured, when both it and the main frame's committed document
   // are local; otherwise "null", which no grant admits.
   std::string message_caller(std::string_view claimed_origin) const;
-
-  // A request on the bridge's scheme, decoded with this web view's judge and
-  // labels; `session` is null for a web view without the bridge, which
-  // answers nothing but a preflight.
-  static bridge::RequestOutcome read_request(const DocumentSession* session,
-                                             const bridge::RequestHead& head);
-  // A decoded message, addressed by the caller rule and this web view's
-  // labels.
+  // A decoded message's call, addressed by the caller rule and this web
+  // view's labels, whatever the page wrote for them.
   bridge::Call message_call(bridge::Call call, std::string_view claimed_origin) const;
 
-  // Hands an admitted transport's call to the core, with the current
-  // document's channels. Dropped when the web view has no sink. A call
-  // that names itself is remembered when it comes by request; one resent
-  // as a message is refused when its request may have arrived.
-  void dispatch(bridge::Call call, std::shared_ptr<Responder> responder);
-  bool takes_calls() const { return static_cast<bool>(sink_) && static_cast<bool>(judge_); }
+  // Every transport's call comes in through one of these three, and each
+  // call is judged once, by the route's gate, before a service sees it.
+  // `make_responder` is called once, on the main thread, only for a call
+  // that goes on.
+  using MakeResponder = std::function<std::shared_ptr<Responder>()>;
+
+  // A message of the bridge's sender (its envelope text): decoded, its
+  // caller by the message rule, this web view's labels, then taken. False
+  // when the text is no bridge message: the transport refuses it as any
+  // other post, and nothing is made for it.
+  bool take_message(std::string_view envelope, const MakeResponder& make_responder);
+
+  // A request on the bridge's scheme, from its head (see
+  // request_decoder.hpp): the answer the transport gives at once when no
+  // service is to see it (a preflight, a wrong method, a refusal; a wrong
+  // key, with nothing kept), all judged before its arguments are read.
+  // Otherwise nullopt, and the call, admitted by that one judgement, has
+  // gone to its service. `session` null: a web view without the bridge,
+  // which answers nothing but a preflight.
+  static std::optional<transport::DirectAnswer> take_request(DocumentSession* session,
+                                                             const bridge::RequestHead& head,
+                                                             const MakeResponder& make_responder);
+
+  // A decoded, addressed call: judged and acted on (see take_call), with
+  // the current document's channels. A call that names itself is
+  // remembered when it comes by request; one resent as a message is
+  // refused when its request may have arrived.
+  void take(bridge::Call call, std::shared_ptr<Responder> responder);
+  bool takes_calls() const { return static_cast<bool>(route_); }
 
   // Sends channel messages to the current document, from any thread, in
   // order; dropped once that document has gone.
@@ -102,8 +119,7 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession> {
 
   std::string window_label_;
   std::optional<url::Url> front_end_;
-  CallSink sink_;
-  CallJudge judge_;
+  CallRoute route_;
   PostToMain post_to_main_;
   ScriptRunner run_script_;
   // Written on the main thread; read from any thread by the channel

@@ -27,7 +27,7 @@ TEST(SchemeAnswers, EveryOutcomeButACallIsAnsweredWithoutAService) {
     EXPECT_EQ(got->status, row.status) << row.body;
     EXPECT_EQ(got->body, row.body);
   }
-  EXPECT_FALSE(answer_without_call(bridge::Call{}));
+  EXPECT_FALSE(answer_without_call(bridge::request::Admitted{}));
 }
 
 TEST(Answers, EnvelopesAndHeaders) {

@@ -78,8 +78,7 @@ std::shared_ptr<shell::DocumentSession> session_on(FakeMainLoop& loop,
   return shell::DocumentSession::create({
       .window_label = "main",
       .front_end = front_end(),
-      .sink = {},
-      .judge = {},
+      .route = {},
       .post_to_main = loop.poster(),
       .run_script =
           [scripts](const std::string& script) {
@@ -334,7 +333,7 @@ class RequestThroughTheCore : public ::testing::Test {
   }
 
   // The status and body the scheme would answer with.
-  transport::DirectAnswer request(const shell::DocumentSession* session, std::string method,
+  transport::DirectAnswer request(shell::DocumentSession* session, std::string method,
                                   std::optional<std::string_view> key = run_key) {
     const bridge::RequestHead head{.method = method,
                                    .path = "/plugin%3Aapp%7Cversion",
@@ -343,13 +342,12 @@ class RequestThroughTheCore : public ::testing::Test {
                                    .call_id = std::nullopt,
                                    .arguments_size = 6,
                                    .read_arguments = [] { return std::string("%7B%7D"); }};
-    auto outcome = shell::DocumentSession::read_request(session, head);
-    if (auto direct = transport::answer_without_call(outcome)) return *direct;
     auto record = std::make_shared<AnswerRecord>();
-    session_->dispatch(std::get<bridge::Call>(std::move(outcome)),
-                       std::make_shared<shell::AnswerOnceResponder>(
-                           backend_->loop().poster(),
-                           std::make_shared<RecordingAnswer>(record, backend_->loop())));
+    auto direct = shell::DocumentSession::take_request(session, head, [&] {
+      return std::make_shared<shell::AnswerOnceResponder>(
+          backend_->loop().poster(), std::make_shared<RecordingAnswer>(record, backend_->loop()));
+    });
+    if (direct) return *direct;
     // A deadline for a broken build only, not a measure of speed.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -397,7 +395,7 @@ TEST_F(RequestThroughTheCore, AnswersFromTheHeadOrFromTheService) {
   auto sinkless = session_on(loop);
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.method) + " " + std::to_string(static_cast<int>(row.bridge)));
-    const shell::DocumentSession* session = row.bridge == Bridge::full           ? session_.get()
+    shell::DocumentSession* session = row.bridge == Bridge::full           ? session_.get()
                                             : row.bridge == Bridge::without_sink ? sinkless.get()
                                                                                  : nullptr;
     const auto got = request(session, row.method, row.key);
