@@ -62,7 +62,8 @@ RequestOutcome decode_request(const RequestHead& head, const Judge& judge, Reque
     set_arguments(call, url::percent_decode(arguments));
   }
   if (call.arguments_fault) {
-    return request::Refused{messages::unreadable_arguments(*call.arguments_fault, admitted.command)};
+    return request::Refused{
+        messages::unreadable_arguments(*call.arguments_fault, admitted.command)};
   }
   return request::Admitted{std::move(call), std::move(admitted)};
 }

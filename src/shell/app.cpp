@@ -104,8 +104,8 @@ CallRoute call_route(const std::shared_ptr<AppState>& state) {
         return alive->gate->judge(call);
       },
       .run =
-          [weak](bridge::Admitted admitted, bridge::Call call,
-                 std::shared_ptr<Responder> responder, ChannelSender channels) {
+          [weak](bridge::Admitted admitted, bridge::Call call, std::shared_ptr<Responder> responder,
+                 ChannelSender channels) {
             auto alive = weak.lock();
             if (!alive) return;
             // The task keeps the state alive while it runs; the runtime

@@ -111,8 +111,7 @@ gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
   // until its document goes.
   const bool taken = session->take_message(raw != nullptr ? raw : "", [&] {
     return std::make_shared<AnswerOnceResponder>(
-        &post_to_main, std::make_shared<ReplyAnswer>(reply, jsc_value_get_context(value)),
-        session);
+        &post_to_main, std::make_shared<ReplyAnswer>(reply, jsc_value_get_context(value)), session);
   });
   return taken ? TRUE : FALSE;  // not ours: WebKit rejects the page's promise
 }

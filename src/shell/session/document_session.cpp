@@ -112,7 +112,8 @@ bridge::Call DocumentSession::message_call(bridge::Call call,
 }
 
 std::optional<transport::DirectAnswer> DocumentSession::take_request(
-    DocumentSession* session, const bridge::RequestHead& head, const MakeResponder& make_responder) {
+    DocumentSession* session, const bridge::RequestHead& head,
+    const MakeResponder& make_responder) {
   if (head.method != "OPTIONS" && (session == nullptr || !session->takes_calls())) {
     return transport::answer_without_call(bridge::request::WrongMethod{});
   }

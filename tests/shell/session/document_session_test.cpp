@@ -396,8 +396,8 @@ TEST_F(RequestThroughTheCore, AnswersFromTheHeadOrFromTheService) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.method) + " " + std::to_string(static_cast<int>(row.bridge)));
     shell::DocumentSession* session = row.bridge == Bridge::full           ? session_.get()
-                                            : row.bridge == Bridge::without_sink ? sinkless.get()
-                                                                                 : nullptr;
+                                      : row.bridge == Bridge::without_sink ? sinkless.get()
+                                                                           : nullptr;
     const auto got = request(session, row.method, row.key);
     EXPECT_EQ(got.status, row.status);
     if (row.status == static_cast<int>(bridge::unanswered_status)) {
