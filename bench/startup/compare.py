@@ -9,7 +9,7 @@ move with it), then per profile a table by phase: medians, min-max, the
 ratio of the medians with its goal, and the per-round ratios.
 
     /usr/bin/python3 bench/startup/compare.py [--rounds 5] [--product PATH] [--reference PATH]
-        [--app-mode /usr/bin/chromium] [--baseline PATH] [--phases]
+        [--app-mode /usr/bin/chromium] [--baseline PATH] [--no-reference] [--phases]
         [--after-load 10] [--idle-delay 20] [--idle-window 10]
 
 --app-mode adds a second reference, a browser's app mode on the same page
@@ -134,6 +134,8 @@ def main() -> int:
                         help="a browser whose app mode is the second reference (/usr/bin/chromium)")
     parser.add_argument("--baseline", metavar="PATH",
                         help="another build of the application, measured alternating with --product")
+    parser.add_argument("--no-reference", action="store_true",
+                        help="leave webkit-reference out (an A/B of two builds only)")
     parser.add_argument("--phases", action="store_true",
                         help="trace every launch's start and print its timeline")
     args = parser.parse_args()
@@ -147,8 +149,9 @@ def main() -> int:
     if os.geteuid() != 0 or os.path.exists("/.flatpak-info"):
         parser.error("run as root, on a machine without /.flatpak-info")
 
-    programs = {"product": lambda session: [args.product],
-                "reference": lambda session: [args.reference, APP_URL]}
+    programs = {"product": lambda session: [args.product]}
+    if not args.no_reference:
+        programs["reference"] = lambda session: [args.reference, APP_URL]
     results = {name: {"fresh": [], "warm": []} for name in programs}
     if args.app_mode:
         # The browser's window gets the size of the application's (its own
@@ -207,7 +210,8 @@ def phase_table(results: dict, profile: str) -> None:
 def run(args, programs, results, tracer) -> None:
     with standalone_world() as new_session:
         warm_up = new_session()
-        harness.measure(warm_up, programs["reference"](warm_up), idle_window=0)  # warm-up, not counted
+        first = "reference" if "reference" in programs else "product"
+        harness.measure(warm_up, programs[first](warm_up), idle_window=0)  # warm-up, not counted
         for round_number in range(1, args.rounds + 1):
             order = list(programs) if round_number % 2 else list(reversed(programs))
             for name in order:
