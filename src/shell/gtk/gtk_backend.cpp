@@ -22,6 +22,7 @@
 #include "shell/gtk/desktop_appearance.hpp"
 #include "shell/gtk/dialogs_before_close.hpp"
 #include "shell/gtk/gdk_launch_activation.hpp"
+#include "shell/gtk/gl_driver_preload.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/messages.hpp"
@@ -46,7 +47,8 @@ namespace {
 
 class GtkBackend final : public Backend {
  public:
-  explicit GtkBackend(bool composite_pages) : composite_pages_(composite_pages) {}
+  GtkBackend(bool composite_pages, bool preload_gl_driver)
+      : composite_pages_(composite_pages), preload_gl_driver_(preload_gl_driver) {}
   ~GtkBackend() override = default;
 
   Result<void> init(const config::Configuration& configuration) override {
@@ -58,6 +60,8 @@ class GtkBackend final : public Backend {
     }
     follow_desktop_appearance();
     choose_web_frame_transport(gdk_display_get_default());
+    // After the last variable is set: the driver reads the environment.
+    if (preload_gl_driver_) gl_driver_.start();
     identifier_ = configuration.settings.identifier;
     front_end_ = configuration.settings.front_end_address;
     const std::string name = configuration.package.name;
@@ -80,7 +84,11 @@ class GtkBackend final : public Backend {
   int run(std::function<void()> on_ready) override {
     on_ready_ = std::move(on_ready);
     g_signal_connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
-    return g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+    const int code = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+    // A second launch ends moments after it starts: the exit must not unload
+    // the driver while the thread still starts it.
+    gl_driver_.finish();
+    return code;
   }
 
   Result<void> create_window(const WindowSpec& spec,
@@ -90,20 +98,18 @@ class GtkBackend final : public Backend {
     attach_bridge(view, spec.label, call_sink_, call_judge_, front_end_);
     reload_after_web_process_death(view, spec.address.href());
     gate_print_requests(view);
+    enable_spell_checking_at_first_commit(view);
+    // The load launches the web process, whose start (sandbox, libraries)
+    // is the longest wait before the first request: it begins before the
+    // window is built, which it does not need. The page sees the window
+    // only once it runs, long after the window is shown.
+    webkit_web_view_load_uri(view, spec.address.href().c_str());
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     close_dialogs_before_closing(window);
     windows_.add(spec.label, GtkWindowParts{window, view});
     auto* forget = new WindowEntry{this, spec.label};
     g_signal_connect_data(window, "destroy", G_CALLBACK(&GtkBackend::on_window_destroyed), forget,
                           &GtkBackend::free_window_entry, GConnectFlags{});
-    webkit_web_view_load_uri(view, spec.address.href().c_str());
-    // Opening the dictionaries blocks this thread for tens of milliseconds:
-    // after the load, which has launched the web process to start meanwhile
-    // (no text can be checked before it shows the page), and before the
-    // window is shown, since a block between showing a window and its first
-    // frame leaves the window redrawing for seconds (six times the CPU in the
-    // ten seconds after load, measured).
-    enable_spell_checking(webkit_web_view_get_context(view));
     gtk_window_present(window);
     return {};
   }
@@ -160,6 +166,8 @@ class GtkBackend final : public Backend {
   }
 
   bool composite_pages_;
+  bool preload_gl_driver_;
+  GlDriverPreload gl_driver_;
   std::string identifier_;
   std::optional<url::Url> front_end_;
   CallSink call_sink_;
@@ -178,7 +186,7 @@ class GtkBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> make_backend(const RendererChoice& renderer) {
-  return std::make_unique<GtkBackend>(renderer.composite_pages);
+  return std::make_unique<GtkBackend>(renderer.composite_pages, renderer.toolkit_gl_off);
 }
 
 }  // namespace shell::gtk
