@@ -8,9 +8,10 @@ namespace shell::gtk {
 // Where the toolkit's GL is kept off, WebKit still starts GL in this process
 // when it launches its first web process, on the main thread: on a machine
 // that renders GL in software that loads and relocates the driver and LLVM,
-// 100-300 ms in which the web process waits for this process. Started while
-// the display opens, the same loading is done by the time the view loads;
-// WebKit's own start then finds the libraries in place.
+// 100-300 ms in which the web process waits for this process. Started once
+// the application knows it is the first instance, the same loading runs
+// while the window's parts are made, and WebKit's own start finds the
+// libraries in place.
 class GlDriverPreload {
  public:
   GlDriverPreload() = default;

@@ -60,8 +60,6 @@ class GtkBackend final : public Backend {
     }
     follow_desktop_appearance();
     choose_web_frame_transport(gdk_display_get_default());
-    // After the last variable is set: the driver reads the environment.
-    if (preload_gl_driver_) gl_driver_.start();
     identifier_ = configuration.settings.identifier;
     front_end_ = configuration.settings.front_end_address;
     const std::string name = configuration.package.name;
@@ -83,10 +81,10 @@ class GtkBackend final : public Backend {
 
   int run(std::function<void()> on_ready) override {
     on_ready_ = std::move(on_ready);
+    g_signal_connect(application_.get(), "startup", G_CALLBACK(&GtkBackend::on_startup), this);
     g_signal_connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
     const int code = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
-    // A second launch ends moments after it starts: the exit must not unload
-    // the driver while the thread still starts it.
+    // The exit that follows must not unload the driver under the thread.
     gl_driver_.finish();
     return code;
   }
@@ -151,6 +149,14 @@ class GtkBackend final : public Backend {
   }
   static void free_window_entry(gpointer data, GClosure* /*closure*/) {
     delete static_cast<WindowEntry*>(data);
+  }
+
+  // Only the first instance starts up: a second launch hands its activation
+  // to the first and ends without loading anything for a window.
+  static void on_startup(GApplication* /*application*/, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    // The variables are all set by now: the driver reads the environment.
+    if (self->preload_gl_driver_) self->gl_driver_.start();
   }
 
   static void on_activate(GApplication* /*application*/, gpointer data) {
