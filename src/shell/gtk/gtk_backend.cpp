@@ -22,7 +22,6 @@
 #include "shell/gtk/desktop_appearance.hpp"
 #include "shell/gtk/dialogs_before_close.hpp"
 #include "shell/gtk/gdk_launch_activation.hpp"
-#include "shell/gtk/gl_driver_preload.hpp"
 #include "shell/gtk/glib_child_reaper.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/messages.hpp"
@@ -47,8 +46,7 @@ namespace {
 
 class GtkBackend final : public Backend {
  public:
-  GtkBackend(bool composite_pages, bool preload_gl_driver)
-      : composite_pages_(composite_pages), preload_gl_driver_(preload_gl_driver) {}
+  explicit GtkBackend(bool composite_pages) : composite_pages_(composite_pages) {}
   ~GtkBackend() override = default;
 
   Result<void> init(const config::Configuration& configuration) override {
@@ -81,12 +79,8 @@ class GtkBackend final : public Backend {
 
   int run(std::function<void()> on_ready) override {
     on_ready_ = std::move(on_ready);
-    g_signal_connect(application_.get(), "startup", G_CALLBACK(&GtkBackend::on_startup), this);
     g_signal_connect(application_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
-    const int code = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
-    // The exit that follows must not unload the driver under the thread.
-    gl_driver_.finish();
-    return code;
+    return g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
   }
 
   Result<void> create_window(const WindowSpec& spec,
@@ -151,14 +145,6 @@ class GtkBackend final : public Backend {
     delete static_cast<WindowEntry*>(data);
   }
 
-  // Only the first instance starts up: a second launch hands its activation
-  // to the first and ends without loading anything for a window.
-  static void on_startup(GApplication* /*application*/, gpointer data) {
-    auto* self = static_cast<GtkBackend*>(data);
-    // The variables are all set by now: the driver reads the environment.
-    if (self->preload_gl_driver_) self->gl_driver_.start();
-  }
-
   static void on_activate(GApplication* /*application*/, gpointer data) {
     auto* self = static_cast<GtkBackend*>(data);
     if (!self->ready_) {
@@ -172,8 +158,6 @@ class GtkBackend final : public Backend {
   }
 
   bool composite_pages_;
-  bool preload_gl_driver_;
-  GlDriverPreload gl_driver_;
   std::string identifier_;
   std::optional<url::Url> front_end_;
   CallSink call_sink_;
@@ -192,7 +176,7 @@ class GtkBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> make_backend(const RendererChoice& renderer) {
-  return std::make_unique<GtkBackend>(renderer.composite_pages, renderer.toolkit_gl_off);
+  return std::make_unique<GtkBackend>(renderer.composite_pages);
 }
 
 }  // namespace shell::gtk

@@ -96,7 +96,6 @@ RendererChoice choose_renderer(const RendererFacts& facts) {
       !user_set([&gl_off](std::string_view n) { return n == gl_off->name; })) {
     choice.defaults.push_back(*gl_off);
     choice.defaults.push_back({"WEBKIT_DISABLE_DMABUF_RENDERER", "1"});
-    choice.toolkit_gl_off = true;
   }
   return choice;
 }

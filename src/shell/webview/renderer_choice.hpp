@@ -42,9 +42,6 @@ struct RendererChoice {
   bool composite_pages = true;
   // Variables to set before the toolkit starts; never one the user has set.
   std::vector<VariableDefault> defaults;
-  // True when the defaults keep the toolkit's GL off: GL is then started in
-  // the UI process by WebKit alone, when it launches its first web process.
-  bool toolkit_gl_off = false;
 };
 
 // Whether the GL renderer must be read to tell hardware from software: not

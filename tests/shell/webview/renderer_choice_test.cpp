@@ -126,18 +126,14 @@ TEST(RendererChoice, SwitchesTheToolkitsGlOffOnlyWhereNothingDrawsWithIt) {
     std::optional<std::string> gl_renderer;
     std::vector<std::string_view> environment;
     std::vector<VariableDefault> defaults;
-    // Then WebKit alone starts GL in the UI process (the backend loads the
-    // driver ahead of it).
-    bool toolkit_gl_off = false;
   };
   const std::vector<GlCase> cases = {
-      {"no render node", 0, std::nullopt, {}, {cairo, cpu, gl_off, no_dmabuf}, true},
+      {"no render node", 0, std::nullopt, {}, {cairo, cpu, gl_off, no_dmabuf}},
       {"llvmpipe on a node",
        1,
        "llvmpipe (LLVM 15.0.6, 256 bits)",
        {},
-       {cairo, cpu, gl_off, no_dmabuf},
-       true},
+       {cairo, cpu, gl_off, no_dmabuf}},
       {"a GPU keeps its GL", 1, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", {}, {}},
       {"the user's GSK_RENDERER may be GL", 0, std::nullopt, {"GSK_RENDERER=ngl"}, {cpu}},
       {"the user's WebKit switch may composite through GDK",
@@ -150,15 +146,13 @@ TEST(RendererChoice, SwitchesTheToolkitsGlOffOnlyWhereNothingDrawsWithIt) {
        0,
        std::nullopt,
        {"GDK_DISABLE=vulkan", "GDK_BACKEND=x11"},
-       {cairo, cpu, gl_off, no_dmabuf},
-       true},
+       {cairo, cpu, gl_off, no_dmabuf}},
   };
   for (const GlCase& c : cases) {
     SCOPED_TRACE(c.what);
     const shell::RendererChoice choice =
         shell::choose_renderer({c.render_nodes, c.gl_renderer, c.environment, gl_off});
     EXPECT_EQ(choice.defaults, c.defaults);
-    EXPECT_EQ(choice.toolkit_gl_off, c.toolkit_gl_off);
   }
   // A toolkit without such a switch gets the other two only.
   EXPECT_EQ(shell::choose_renderer({0, std::nullopt, {}, std::nullopt}).defaults,
