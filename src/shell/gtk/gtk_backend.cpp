@@ -90,12 +90,18 @@ class GtkBackend final : public Backend {
     attach_bridge(view, spec.label, call_sink_, call_judge_, front_end_);
     reload_after_web_process_death(view, spec.address.href());
     gate_print_requests(view);
-    enable_spell_checking_at_first_commit(view);
     // The load launches the web process, whose start (sandbox, libraries)
     // is the longest wait before the first request: it begins before the
     // window is built, which it does not need. The page sees the window
     // only once it runs, long after the window is shown.
     webkit_web_view_load_uri(view, spec.address.href().c_str());
+    // Opening the dictionaries blocks this thread for tens of milliseconds:
+    // while the web process starts (no text can be checked before it shows
+    // the page), and before the window is shown. A block between showing the
+    // window and its first frame, or when the first load commits, leaves the
+    // window redrawing for seconds (three to four times the CPU in the ten
+    // seconds after load, measured).
+    enable_spell_checking(webkit_web_view_get_context(view));
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     close_dialogs_before_closing(window);
     windows_.add(spec.label, GtkWindowParts{window, view});
