@@ -9,10 +9,16 @@ move with it), then per profile a table by phase: medians, min-max, the
 ratio of the medians with its goal, and the per-round ratios.
 
     /usr/bin/python3 bench/startup/compare.py [--rounds 5] [--product PATH] [--reference PATH]
-        [--app-mode /usr/bin/chromium] [--after-load 10] [--idle-delay 20] [--idle-window 10]
+        [--app-mode /usr/bin/chromium] [--baseline PATH] [--no-reference] [--phases]
+        [--after-load 10] [--idle-delay 20] [--idle-window 10]
 
 --app-mode adds a second reference, a browser's app mode on the same page
-(each profile a new --user-data-dir), with a ratio of its own.
+(each profile a new --user-data-dir), with a ratio of its own. --baseline
+adds another build of the application (an A/B of two builds in the same
+run), with a ratio of its own. --phases traces every launch from outside
+(phases.py: exec, uprobes on the toolkit's and WebKit's entry points, the
+rig's first request) and prints where the start went: per launch, then per
+program the median of each moment.
 
 Runs as root (the rig trusts its test CA inside a private mount namespace)."""
 
@@ -29,6 +35,7 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(SOURCE_DIR / "tests/e2e"))
 
 import harness  # noqa: E402
+import phases  # noqa: E402
 from rig.hosts import APP_URL  # noqa: E402
 from rig.measure import standalone_world  # noqa: E402
 
@@ -56,7 +63,12 @@ METRICS = (
     ("idle wake-ups, tree", "", lambda f: _switches(f.idle_tree), 1.00, None),
     ("idle wake-ups, UI", "", lambda f: _switches(f.idle_ui), None, None),
 )
-REFERENCES = ("reference", "app mode")  # the goal columns of METRICS, in order
+REFERENCES = ("reference", "app mode", "baseline")  # the goal columns of METRICS, in order
+
+
+def goal_of(goals, name):
+    index = REFERENCES.index(name)
+    return goals[index] if index < len(goals) else None
 
 
 def describe(name: str, profile: str, f: harness.Launch) -> str:
@@ -98,7 +110,7 @@ def table(results: dict, profile: str, windows: str) -> None:
         cell = lambda v: f"{statistics.median(v):.3g} [{min(v):.3g}-{max(v):.3g}] {unit}"  # noqa: E731
         line, rounds = f"{label:24} {cell(a):>26}", []
         for name in references:
-            b, goal = columns[name], goals[REFERENCES.index(name)]
+            b, goal = columns[name], goal_of(goals, name)
             target = f"<={goal:.2f}" if goal is not None else ""
             line += f" {cell(b):>26} {ratio(statistics.median(a), statistics.median(b)):>6} {target:>6}"
             rounds.append(" ".join(ratio(x, y) for x, y in zip(a, b)))
@@ -120,16 +132,26 @@ def main() -> int:
                         help="length of the idle window in seconds (0: no idle figures)")
     parser.add_argument("--app-mode", metavar="BROWSER",
                         help="a browser whose app mode is the second reference (/usr/bin/chromium)")
+    parser.add_argument("--baseline", metavar="PATH",
+                        help="another build of the application, measured alternating with --product")
+    parser.add_argument("--no-reference", action="store_true",
+                        help="leave webkit-reference out (an A/B of two builds only)")
+    parser.add_argument("--phases", action="store_true",
+                        help="trace every launch's start and print its timeline")
     args = parser.parse_args()
     args.product, args.reference = map(os.path.abspath, (args.product, args.reference))
-    for path in (args.product, args.reference, *([args.app_mode] if args.app_mode else [])):
+    if args.baseline:
+        args.baseline = os.path.abspath(args.baseline)
+    for path in (args.product, args.reference, *([args.app_mode] if args.app_mode else []),
+                 *([args.baseline] if args.baseline else [])):
         if not os.access(path, os.X_OK):
             parser.error(f"not an executable: {path}")
     if os.geteuid() != 0 or os.path.exists("/.flatpak-info"):
         parser.error("run as root, on a machine without /.flatpak-info")
 
-    programs = {"product": lambda session: [args.product],
-                "reference": lambda session: [args.reference, APP_URL]}
+    programs = {"product": lambda session: [args.product]}
+    if not args.no_reference:
+        programs["reference"] = lambda session: [args.reference, APP_URL]
     results = {name: {"fresh": [], "warm": []} for name in programs}
     if args.app_mode:
         # The browser's window gets the size of the application's (its own
@@ -138,10 +160,58 @@ def main() -> int:
             args.app_mode, session.folder / "app-mode-profile", APP_URL,
             results["product"]["fresh"][0].window_size)
         results["app mode"] = {"fresh": [], "warm": []}
+    if args.baseline:
+        programs["baseline"] = lambda session: [args.baseline]
+        results["baseline"] = {"fresh": [], "warm": []}
+    tracer = None
+    if args.phases:
+        tracer = phases.Tracer([args.product, args.reference,
+                                *([args.baseline] if args.baseline else [])])
     print(f"uptime at start: {uptime()}", flush=True)
+    try:
+        run(args, programs, results, tracer)
+    finally:
+        if tracer is not None:
+            tracer.close()
+    print(f"uptime at end: {uptime()}")
+    windows = (f"after load: 0-{args.after_load:g} s, idle: {args.idle_delay:g}-"
+               f"{args.idle_delay + args.idle_window:g} s after load")
+    for profile in ("fresh", "warm"):
+        table(results, profile, windows)
+        if args.phases:
+            phase_table(results, profile)
+    return 0
+
+
+def phase_table(results: dict, profile: str) -> None:
+    """Per program, the median of each start-up moment in ms from launch and
+    the step from the moment before it."""
+    print(f"\n{profile} profile, start-up timeline: median ms from launch (step from the line "
+          "above)")
+    names = list(results)
+    print(f"{'moment':18}" + "".join(f"{name:>20}" for name in names))
+    last = {name: 0.0 for name in names}
+    for moment in phases.MILESTONES:
+        cells, seen = "", False
+        for name in names:
+            values = [f.moments[moment] * 1000 for f in results[name][profile]
+                      if moment in f.moments]
+            if not values:
+                cells += f"{'-':>20}"
+                continue
+            seen = True
+            median = statistics.median(values)
+            cells += f"{f'{median:.0f} (+{median - last[name]:.0f})':>20}"
+            last[name] = median
+        if seen:
+            print(f"{moment:18}{cells}")
+
+
+def run(args, programs, results, tracer) -> None:
     with standalone_world() as new_session:
         warm_up = new_session()
-        harness.measure(warm_up, programs["reference"](warm_up), idle_window=0)  # warm-up, not counted
+        first = "reference" if "reference" in programs else "product"
+        harness.measure(warm_up, programs[first](warm_up), idle_window=0)  # warm-up, not counted
         for round_number in range(1, args.rounds + 1):
             order = list(programs) if round_number % 2 else list(reversed(programs))
             for name in order:
@@ -149,17 +219,13 @@ def main() -> int:
                 for profile in ("fresh", "warm"):
                     load_average = os.getloadavg()[0]
                     figures = harness.measure(session, programs[name](session), args.idle_delay,
-                                              args.idle_window, after_load_window=args.after_load)
+                                              args.idle_window, after_load_window=args.after_load,
+                                              tracer=tracer)
                     results[name][profile].append(figures)
                     print(f"round {round_number} load avg {load_average:5.2f} "
                           f"{describe(name, profile, figures)}", flush=True)
-
-    print(f"uptime at end: {uptime()}")
-    windows = (f"after load: 0-{args.after_load:g} s, idle: {args.idle_delay:g}-"
-               f"{args.idle_delay + args.idle_window:g} s after load")
-    for profile in ("fresh", "warm"):
-        table(results, profile, windows)
-    return 0
+                    if tracer is not None:
+                        print(f"          {phases.timeline(figures.moments)}", flush=True)
 
 
 if __name__ == "__main__":

@@ -42,6 +42,7 @@ class Launch:
     after_load_ui: Usage | None = None
     helpers_died: list = dataclasses.field(default_factory=list)
     window_size: tuple[int, int] = (0, 0)  # width, height of the window at load
+    moments: dict = dataclasses.field(default_factory=dict)  # phases.MILESTONES -> s from launch
 
 
 def _rollup(pid: int) -> dict:
@@ -139,11 +140,14 @@ def _is_top(beacon) -> bool:
 
 
 @contextlib.contextmanager
-def launched(session, argv: Sequence[str], timeout: float = 90) -> Iterator[tuple]:
+def launched(session, argv: Sequence[str], timeout: float = 90, tracer=None) -> Iterator[tuple]:
     """Serve the page, launch argv in `session` (the rig's Session) and give
     (app, its top document's load beacon). The window is closed when the
-    block ends normally; the launch is ended in any case."""
+    block ends normally; the launch is ended in any case. A phases.Tracer
+    is armed just before the launch."""
     page.serve(session.world, APP_HOST)
+    if tracer is not None:
+        tracer.arm()
     app = session.launch(argv)
     try:
         load = session.world.wait_for_beacon(_is_top, event="load", host=APP_HOST,
@@ -159,12 +163,28 @@ def launched(session, argv: Sequence[str], timeout: float = 90) -> Iterator[tupl
         app.kill()
 
 
+def start_moments(session, app, tracer, load, paint) -> dict:
+    """The launch's phases.MILESTONES that happened, in seconds from launch:
+    the tracer's, the rig's first sight of the hosted address, the beacons."""
+    moments = tracer.events(app.pid, app.argv[0]) if tracer is not None else {}
+    connects = [when for host, _, method, when in list(session.proxy.log)
+                if host == APP_HOST and method == "CONNECT" and when > app.started]
+    if connects:
+        moments["proxy CONNECT"] = min(connects)
+    gets = [r.time for r in session.world.requests_to(APP_HOST, "/") if r.time > app.started]
+    if gets:
+        moments["GET /"] = min(gets)
+    moments["load"], moments["paint"] = load.time, paint.time
+    return {name: when - app.started for name, when in moments.items()}
+
+
 def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: float = 10,
-            timeout: float = 90, after_load_window: float = 0) -> Launch:
+            timeout: float = 90, after_load_window: float = 0, tracer=None) -> Launch:
     """One launch of argv with its figures. idle_window 0 skips the idle
     figures, after_load_window 0 (the default) those after load. A window
-    after load that outlasts idle_delay pushes the idle window back."""
-    with launched(session, argv, timeout) as (app, load):
+    after load that outlasts idle_delay pushes the idle window back. With a
+    phases.Tracer the launch's start-up moments come too."""
+    with launched(session, argv, timeout, tracer) as (app, load):
         pids = tree(app)
         at_load = tree_usage(pids) if after_load_window > 0 else None
         by_name: dict[str, float] = {}
@@ -179,6 +199,7 @@ def measure(session, argv: Sequence[str], idle_delay: float = 10, idle_window: f
                                               guard=app.ensure_running)
         figures = Launch(load.time - app.started, paint.time - app.started,
                          sum(by_name.values()), rss, by_name)
+        figures.moments = start_moments(session, app, tracer, load, paint)
         geometry = app.geometry()
         figures.window_size = (geometry["width"], geometry["height"])
         helpers = {pid for pid, _ in app.webkit_processes()}

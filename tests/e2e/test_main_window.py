@@ -2,7 +2,9 @@
 real executable, the real web view, pages served for app.veltrano.ai."""
 
 import signal
+import time
 
+from rig import processes
 from rig.hosts import APP_HOST, APP_URL
 from rig.waiting import wait_until
 
@@ -115,6 +117,26 @@ def test_second_launch_opens_no_second_window(rig, product):
     assert first.running()
     assert rig.visible_windows(TITLE) == [window]
     assert len(rig.world.requests_to(APP_HOST, "/")) == loads
+
+
+def test_second_launch_starts_no_helper_before_it_hands_over(rig, product):
+    """A second launch finds the first instance on the session bus and ends:
+    nothing a window needs (web process, network process, their sandbox and
+    bus proxy) may be started by it first, not even for a moment."""
+    first = rig.launch_product()
+    top_load(rig)
+    first.window()
+
+    second = rig.launch_product()
+    started: set[str] = set()
+    helpers = {*processes.WEBKIT_HELPERS, "bwrap", "xdg-dbus-proxy"}
+    while second.running():  # the rig's own steps before the program (mount) are no helpers
+        started.update(name for pid in processes.descendants(second.pid)
+                       if (name := processes.program_name(pid)) in helpers)
+        time.sleep(0.002)
+    assert second.wait_exit(30) == 0
+    assert started == set()
+    assert first.running()
 
 
 def test_no_display_aborts_with_a_failure_line(rig, product):

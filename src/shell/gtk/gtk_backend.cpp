@@ -90,20 +90,24 @@ class GtkBackend final : public Backend {
     attach_bridge(view, spec.label, call_route_, front_end_);
     reload_after_web_process_death(view, spec.address.href());
     gate_print_requests(view);
+    // The load launches the web process, whose start (sandbox, libraries)
+    // is the longest wait before the first request: it begins before the
+    // window is built, which it does not need. The page sees the window
+    // only once it runs, long after the window is shown.
+    webkit_web_view_load_uri(view, spec.address.href().c_str());
+    // Opening the dictionaries blocks this thread for tens of milliseconds:
+    // while the web process starts (no text can be checked before it shows
+    // the page), and before the window is shown. A block between showing the
+    // window and its first frame, or when the first load commits, leaves the
+    // window redrawing for seconds (three to four times the CPU in the ten
+    // seconds after load, measured).
+    enable_spell_checking(webkit_web_view_get_context(view));
     GtkWindow* window = create_native_window(application_.get(), spec, view);
     close_dialogs_before_closing(window);
     windows_.add(spec.label, GtkWindowParts{window, view});
     auto* forget = new WindowEntry{this, spec.label};
     g_signal_connect_data(window, "destroy", G_CALLBACK(&GtkBackend::on_window_destroyed), forget,
                           &GtkBackend::free_window_entry, GConnectFlags{});
-    webkit_web_view_load_uri(view, spec.address.href().c_str());
-    // Opening the dictionaries blocks this thread for tens of milliseconds:
-    // after the load, which has launched the web process to start meanwhile
-    // (no text can be checked before it shows the page), and before the
-    // window is shown, since a block between showing a window and its first
-    // frame leaves the window redrawing for seconds (six times the CPU in the
-    // ten seconds after load, measured).
-    enable_spell_checking(webkit_web_view_get_context(view));
     gtk_window_present(window);
     return {};
   }
