@@ -38,6 +38,7 @@ VEL_E2E_ARTIFACTS="$PWD/build/asan-app/e2e-artifacts" \
     tests/e2e/test_bridge.py tests/e2e/test_hostile_messages.py tests/e2e/test_hostile_requests.py \
     tests/e2e/test_notifications.py tests/e2e/test_navigation.py tests/e2e/test_page_scripts.py \
     tests/e2e/test_print_requests.py tests/e2e/test_media_requests.py tests/e2e/test_quit_under_load.py \
+    tests/e2e/test_activation_tokens.py \
     tests/e2e/test_opening_outside.py::test_a_mail_address_reaches_the_mail_program_without_attachment_fields \
     tests/e2e/test_desktop_citizen.py::test_a_web_process_that_keeps_dying_brings_the_page_back_later_each_time \
     tests/e2e/test_desktop_citizen.py::test_answering_a_notification_while_the_x_server_is_stopped_keeps_the_window_answering \
