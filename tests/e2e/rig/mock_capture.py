@@ -5,8 +5,9 @@ that does not exist. WebKit ships mock devices behind a web view setting; a
 small preloaded library turns that setting on for every settings object the
 program makes, so the program under test is the product binary as built."""
 
-import os
+import atexit
 import pathlib
+import shutil
 import subprocess
 import tempfile
 import threading
@@ -37,6 +38,7 @@ def library() -> pathlib.Path:
     with _lock:
         if _built is None:
             folder = pathlib.Path(tempfile.mkdtemp(prefix="vel-mock-capture-"))
+            atexit.register(shutil.rmtree, folder, ignore_errors=True)
             source = folder / "mock_capture.c"
             source.write_text(SOURCE)
             out = folder / "libvel_mock_capture.so"
